@@ -1,0 +1,15 @@
+// vardeks: the game in its window.
+
+#include <memory>
+
+#include "app/game.h"
+#include "app/startup.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+int main() {
+  std::unique_ptr<vardeks::Backend> backend = vardeks::CreateSdlBackend();
+  vardeks::Platform platform(*backend);
+  auto game = std::make_unique<vardeks::Game>(platform);
+  return vardeks::RunProgram(*game);
+}

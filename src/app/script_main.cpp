@@ -1,0 +1,148 @@
+// vardeks-script: runs the game on the headless platform, driven by a script, and prints
+// what a test must see. See the README for the commands.
+
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/game.h"
+#include "app/startup.h"
+#include "app/state_dump.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kStatusScriptEnded = 3;
+constexpr int kStatusUsage = 2;
+constexpr int kStatusRunaway = 4;
+constexpr auto kRunawayLimit = std::chrono::seconds(10);
+
+int Usage(const std::string& why) {
+  std::cerr << "vardeks-script: " << why << "\n"
+            << "usage: vardeks-script [--modes 11,4,3,2|none] [--no-mouse] [--seed N] SCRIPT\n";
+  return kStatusUsage;
+}
+
+bool ParseModes(const std::string& list, std::set<int>& modes) {
+  modes.clear();
+  if (list == "none") return true;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (item != "11" && item != "4" && item != "3" && item != "2") return false;
+    modes.insert(std::stoi(item));
+  }
+  return !modes.empty();
+}
+
+double WallSecondsSinceMidnight() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+// Stops a program that keeps running without ever waiting for input.
+class Watchdog {
+ public:
+  Watchdog() : thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    stop_ = true;
+    thread_.join();
+  }
+  void Progress() { lastProgress_ = Clock::now().time_since_epoch().count(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Watch() {
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      auto since = Clock::now() - Clock::time_point(Clock::duration(lastProgress_.load()));
+      if (since > kRunawayLimit) {
+        std::cout.flush();
+        std::fputs("vardeks-script: the program ran 10 s without waiting for input\n", stderr);
+        std::_Exit(kStatusRunaway);
+      }
+    }
+  }
+  std::atomic<Clock::rep> lastProgress_{Clock::now().time_since_epoch().count()};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::set<int> modes{11, 4, 3, 2};
+  vardeks::PlatformOptions options;
+  std::string scriptName;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--modes" && i + 1 < argc) {
+      if (!ParseModes(argv[++i], modes)) return Usage("bad mode list");
+    } else if (arg == "--no-mouse") {
+      options.mouseInstalled = false;
+    } else if (arg == "--seed" && i + 1 < argc) {
+      try {
+        options.seed = std::stod(argv[++i]);
+      } catch (const std::exception&) {
+        return Usage("bad seed");
+      }
+    } else if (scriptName.empty() && (arg == "-" || arg[0] != '-')) {
+      scriptName = arg;
+    } else {
+      return Usage("unknown argument " + arg);
+    }
+  }
+  if (scriptName.empty()) return Usage("no script");
+
+  std::vector<vardeks::ScriptCommand> commands;
+  try {
+    if (scriptName == "-") {
+      commands = vardeks::ParseScript(std::cin);
+    } else {
+      std::ifstream file(scriptName);
+      if (!file) return Usage("cannot read " + scriptName);
+      commands = vardeks::ParseScript(file);
+    }
+  } catch (const vardeks::ScriptError& error) {
+    std::cerr << "vardeks-script: " << scriptName << ": " << error.what() << '\n';
+    return kStatusUsage;
+  }
+
+  vardeks::HeadlessBackend backend(modes);
+  backend.SetWallClockStart(WallSecondsSinceMidnight());
+  vardeks::Platform platform(backend, options);
+  auto game = std::make_unique<vardeks::Game>(platform);
+  vardeks::ScriptRunner runner(std::move(commands), platform, backend, std::cout);
+  runner.AddDump("state", [&](std::ostream& out) { vardeks::DumpState(*game, out); });
+  runner.AddDump("board", [&](std::ostream& out) { vardeks::DumpBoard(*game, out); });
+  Watchdog watchdog;
+  runner.onProgress = [&] { watchdog.Progress(); };
+  backend.SetDriver([&](vardeks::EventSink& sink, bool timed) { runner.OnWait(sink, timed); });
+
+  int status = 0;
+  try {
+    status = vardeks::RunProgram(*game);
+  } catch (const vardeks::ScriptEnded&) {
+    std::cout << "running" << std::endl;
+    return kStatusScriptEnded;
+  } catch (const vardeks::ScriptError& error) {
+    std::cout.flush();
+    std::cerr << "vardeks-script: " << scriptName << ": " << error.what() << '\n';
+    return kStatusUsage;
+  }
+  std::cout << "exit " << status << std::endl;
+  return status;
+}

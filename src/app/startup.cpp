@@ -1,0 +1,92 @@
+#include "app/startup.h"
+
+#include <cmath>
+#include <exception>
+
+#include "app/game.h"
+#include "board/status.h"
+#include "platform/errors.h"
+
+namespace vardeks {
+
+namespace {
+
+// The table reader: reading past the last row fails like a refused mode, which is how the
+// selection learns that it has run out of modes.
+struct TableReader {
+  std::size_t next = 0;
+  const std::array<std::int16_t, 7>& Read() {
+    if (next >= VideoModeTable.size()) throw DisplayError("Out of DATA");
+    return VideoModeTable[next++];
+  }
+};
+
+void BuildCellImages(Game& g) {
+  g.bombImageCaptured = 0;
+  for (CellImage* image : {&g.hatchImage, &g.blankImage, &g.solidImage, &g.noiseImage}) {
+    Word(*image, 1) = static_cast<std::int16_t>(g.cellWidth - 3);
+    Word(*image, 2) = static_cast<std::int16_t>(g.cellHeight - 2 + g.shortRows);
+  }
+  for (int word = 3; word <= 20; ++word) {
+    Word(g.hatchImage, word) = static_cast<std::int16_t>(0xAAAA);
+    Word(g.blankImage, word) = 0;
+    Word(g.solidImage, word) = static_cast<std::int16_t>(0xFFFF);
+    double r = g.platform.Rnd();
+    Word(g.noiseImage, word) = static_cast<std::int16_t>(std::floor(r * 65536) - 32768);
+  }
+}
+
+}  // namespace
+
+void SelectDisplayMode(Game& g) {
+  TableReader reader;
+  for (;;) {
+    try {
+      const auto& row = reader.Read();
+      g.screenMode = row[0];
+      g.screenWidth = row[1];
+      g.screenHeight = row[2];
+      g.charWidth = row[3];
+      g.charHeight = row[4];
+      g.cellWidth = row[5];
+      g.cellHeight = row[6];
+      g.shortRows = g.charHeight == 8 ? 1 : 0;
+      g.platform.SetMode(g.screenMode);
+      return;
+    } catch (const DisplayError&) {
+      // Four refused modes and the end of the table make five failures.
+      if (++g.modeErrorCount == 5) {
+        g.platform.ConsoleLine("No CGA, Hercules or VGA supported.");
+        g.platform.End(0);
+      }
+    }
+  }
+}
+
+void clockTick(Game& g) {
+  if (g.clockSeconds < 10000) ++g.clockSeconds;
+  DrawClock(g);
+}
+
+void StartUp(Game& g) {
+  g.platform.Randomize(g.platform.Timer());
+  g.platform.DefineClockEvent([&g] { clockTick(g); });
+  SelectDisplayMode(g);
+  BuildCellImages(g);
+}
+
+int RunProgram(Game& g) {
+  try {
+    StartUp(g);
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const QuitRequest&) {
+    return 0;
+  } catch (const std::exception& error) {
+    g.platform.ReportFatal(error.what());
+    return 1;
+  }
+}
+
+}  // namespace vardeks

@@ -1,0 +1,370 @@
+#include "platform/headless/script.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/cp437.h"
+#include "platform/font.h"
+
+namespace vardeks {
+
+namespace {
+
+const std::map<std::string, PcKey>& KeyNames() {
+  static const std::map<std::string, PcKey> names = [] {
+    std::map<std::string, PcKey> m{
+        {"Enter", PcKey::Char(key::kEnter)},
+        {"Esc", PcKey::Char(key::kEsc)},
+        {"Space", PcKey::Char(key::kSpace)},
+        {"Backspace", PcKey::Char(key::kBackspace)},
+        {"Tab", PcKey::Char(key::kTab)},
+        {"Home", PcKey::Extended(scan::kHome)},
+        {"Up", PcKey::Extended(scan::kUp)},
+        {"PgUp", PcKey::Extended(scan::kPgUp)},
+        {"Left", PcKey::Extended(scan::kLeft)},
+        {"Center", PcKey::Extended(scan::kCenter)},
+        {"Right", PcKey::Extended(scan::kRight)},
+        {"End", PcKey::Extended(scan::kEnd)},
+        {"Down", PcKey::Extended(scan::kDown)},
+        {"PgDn", PcKey::Extended(scan::kPgDn)},
+        {"Ins", PcKey::Extended(scan::kIns)},
+        {"Del", PcKey::Extended(scan::kDel)},
+        {"KPMinus", PcKey::Extended(scan::kKeypadMinus)},
+        {"KPPlus", PcKey::Extended(scan::kKeypadPlus)},
+    };
+    for (int f = 1; f <= 10; ++f) {
+      m["F" + std::to_string(f)] = PcKey::Extended(static_cast<std::uint8_t>(scan::kF1 + f - 1));
+    }
+    return m;
+  }();
+  return names;
+}
+
+bool ParseInt(const std::string& text, int low, int high, int& value) {
+  std::size_t used = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return used == text.size() && value >= low && value <= high;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds) {
+  std::size_t used = 0;
+  try {
+    seconds = std::stod(text, &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return used == text.size() && std::isfinite(seconds) && seconds >= 0 && seconds <= 1e6;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
+// The characters a cell of a graphics screen can show, by their exact glyph. Where two codes
+// share a glyph the lower code stands for it; every blank glyph reads as a space.
+class GlyphIndex {
+ public:
+  GlyphIndex(const Font& font, int visibleRows) {
+    for (int code = 255; code >= 0; --code) {
+      std::u16string key = Key(font, static_cast<std::uint8_t>(code), visibleRows);
+      bool blank = key.find_first_not_of(u'\0') == std::u16string::npos;
+      glyphs_[key] = blank ? std::uint8_t{' '} : static_cast<std::uint8_t>(code);
+    }
+  }
+  // The code, or nothing for a cell that is no glyph.
+  std::optional<std::uint8_t> Find(const std::u16string& cell) const {
+    auto it = glyphs_.find(cell);
+    if (it == glyphs_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  static std::u16string Key(const Font& font, std::uint8_t code, int rows) {
+    std::u16string key;
+    for (int y = 0; y < rows; ++y)
+      key.push_back(static_cast<char16_t>(font.Row(code, y)));
+    return key;
+  }
+  std::unordered_map<std::u16string, std::uint8_t> glyphs_;
+};
+
+std::string CellText(std::uint8_t code) {
+  if (code == 0 || code == 255) code = ' ';
+  return Utf8(Cp437ToUnicode(code));
+}
+
+void CutTrailingBlanks(std::string& line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+PcKey ParseKeyName(const std::string& name) {
+  const auto& names = KeyNames();
+  if (auto it = names.find(name); it != names.end()) return it->second;
+  int value = 0;
+  if (name.rfind("scan:", 0) == 0 && ParseInt(name.substr(5), 0, 255, value)) {
+    return PcKey::Extended(static_cast<std::uint8_t>(value));
+  }
+  if (name.rfind("char:", 0) == 0 && ParseInt(name.substr(5), 1, 255, value)) {
+    return PcKey::Char(static_cast<std::uint8_t>(value));
+  }
+  if (name.size() == 1) return PcKey::Char(static_cast<std::uint8_t>(name[0]));
+  throw std::invalid_argument("unknown key \"" + name + "\"");
+}
+
+std::vector<ScriptCommand> ParseScript(std::istream& in) {
+  std::vector<ScriptCommand> commands;
+  std::string raw;
+  for (int lineNumber = 1; std::getline(in, raw); ++lineNumber) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::vector<std::string> words = Words(raw);
+    if (words.empty() || words[0][0] == '#') continue;
+    ScriptCommand command;
+    command.line = lineNumber;
+    const std::string& verb = words[0];
+    auto fail = [&](const std::string& why) { throw ScriptError(lineNumber, why + ": " + raw); };
+    // The rest of the line after the verb and one blank, as typed.
+    std::size_t verbEnd = raw.find(verb) + verb.size();
+    std::string rest = verbEnd < raw.size() ? raw.substr(verbEnd + 1) : std::string();
+
+    if (verb == "key") {
+      if (words.size() < 2) fail("key needs at least one key");
+      command.kind = ScriptCommand::Kind::kKeys;
+      for (std::size_t i = 1; i < words.size(); ++i) {
+        try {
+          command.keys.push_back(ParseKeyName(words[i]));
+        } catch (const std::invalid_argument& error) {
+          fail(error.what());
+        }
+      }
+    } else if (verb == "type") {
+      if (rest.empty()) fail("type needs text");
+      command.kind = ScriptCommand::Kind::kKeys;
+      for (char c : rest)
+        command.keys.push_back(PcKey::Char(static_cast<std::uint8_t>(c)));
+    } else if (verb == "mouse") {
+      if (words.size() < 3 || words.size() > 4) fail("mouse takes X Y [BUTTONS]");
+      command.kind = ScriptCommand::Kind::kMouse;
+      int x = 0, y = 0, buttons = 0;
+      if (!ParseInt(words[1], -32768, 32767, x) || !ParseInt(words[2], -32768, 32767, y) ||
+          (words.size() == 4 && !ParseInt(words[3], 0, 3, buttons))) {
+        fail("bad mouse position or buttons");
+      }
+      command.numbers = {x, y, buttons};
+    } else if (verb == "wait" || verb == "sleep") {
+      command.kind = verb == "wait" ? ScriptCommand::Kind::kWait : ScriptCommand::Kind::kSleep;
+      if (words.size() != 2 || !ParseSeconds(words[1], command.seconds)) fail("bad seconds");
+    } else if (verb == "close") {
+      if (words.size() != 1) fail("close takes nothing");
+      command.kind = ScriptCommand::Kind::kClose;
+    } else if (verb == "echo") {
+      command.kind = ScriptCommand::Kind::kEcho;
+      command.text = rest;
+    } else if (verb == "dump") {
+      command.kind = ScriptCommand::Kind::kDump;
+      if (words.size() < 2) fail("dump what?");
+      command.text = words[1];
+      const std::string& what = words[1];
+      if (what == "pixels") {
+        if (words.size() != 6) fail("dump pixels takes X Y W H");
+        for (int i = 2; i < 6; ++i) {
+          int value = 0;
+          if (!ParseInt(words[i], i < 4 ? -10000 : 0, 10000, value)) fail("bad number");
+          command.numbers.push_back(value);
+        }
+      } else if (what == "screen") {
+        if (words.size() != 3) fail("dump screen takes a file name");
+        command.file = words[2];
+      } else if (what == "text" || what == "colors" || what == "state" || what == "board" ||
+                 what == "mouse") {
+        if (words.size() != 2) fail("dump " + what + " takes nothing more");
+      } else {
+        fail("unknown dump");
+      }
+    } else {
+      fail("unknown command");
+    }
+    commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, Platform& platform,
+                           HeadlessBackend& backend, std::ostream& out)
+    : commands_(std::move(commands)), platform_(platform), backend_(backend), out_(out) {}
+
+void ScriptRunner::AddDump(const std::string& name, std::function<void(std::ostream&)> dump) {
+  dumps_[name] = std::move(dump);
+}
+
+void ScriptRunner::OnWait(EventSink& sink, bool) {
+  if (onProgress) onProgress();
+  for (;;) {
+    if (next_ >= commands_.size()) {
+      out_.flush();
+      throw ScriptEnded{};
+    }
+    const ScriptCommand& command = commands_[next_++];
+    switch (command.kind) {
+      case ScriptCommand::Kind::kKeys:
+        for (PcKey key : command.keys)
+          sink.KeyTyped(key);
+        return;
+      case ScriptCommand::Kind::kMouse:
+        sink.MouseMoved(command.numbers[0], command.numbers[1]);
+        sink.MouseButtons(command.numbers[2]);
+        return;
+      case ScriptCommand::Kind::kWait:
+        backend_.AllowTime(static_cast<Nanos>(std::llround(command.seconds * kSecond)));
+        return;
+      case ScriptCommand::Kind::kSleep:
+        out_.flush();
+        std::this_thread::sleep_for(std::chrono::duration<double>(command.seconds));
+        if (onProgress) onProgress();
+        break;
+      case ScriptCommand::Kind::kClose:
+        sink.QuitRequested();
+        return;
+      case ScriptCommand::Kind::kEcho:
+        out_ << command.text << '\n';
+        break;
+      case ScriptCommand::Kind::kDump:
+        Dump(command);
+        break;
+    }
+    out_.flush();
+  }
+}
+
+void ScriptRunner::Dump(const ScriptCommand& command) {
+  const std::string& what = command.text;
+  if (what == "text") {
+    DumpText();
+  } else if (what == "colors") {
+    DumpColors(command);
+  } else if (what == "pixels") {
+    DumpPixels(command);
+  } else if (what == "screen") {
+    DumpScreen(command);
+  } else if (what == "mouse") {
+    DumpMouse();
+  } else if (auto it = dumps_.find(what); it != dumps_.end()) {
+    it->second(out_);
+  } else {
+    throw ScriptError(command.line, "nothing to dump as " + what);
+  }
+}
+
+std::vector<std::string> ScreenText(const Screen& screen) {
+  const DisplayMode& mode = screen.Mode();
+  std::vector<std::string> lines;
+  if (!mode.Graphics()) {
+    for (int row = 1; row <= mode.rows; ++row) {
+      std::string line;
+      for (int column = 1; column <= mode.columns; ++column) {
+        line += CellText(screen.CharAt(row, column));
+      }
+      CutTrailingBlanks(line);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  const Font& font = GraphicsFont(mode.charWidth, mode.charHeight);
+  GlyphIndex whole(font, font.height);
+  int cutRows = mode.height - (mode.rows - 1) * mode.charHeight;
+  GlyphIndex cut(font, std::min(cutRows, font.height));
+  const auto& pixels = screen.Pixels();
+  for (int row = 1; row <= mode.rows; ++row) {
+    int top = (row - 1) * mode.charHeight;
+    int visible = std::min(font.height, mode.height - top);
+    const GlyphIndex& index = visible == font.height ? whole : cut;
+    std::string line;
+    for (int column = 1; column <= mode.columns; ++column) {
+      int left = (column - 1) * mode.charWidth;
+      std::u16string cell;
+      for (int y = 0; y < visible; ++y) {
+        std::uint16_t bits = 0;
+        for (int x = 0; x < mode.charWidth; ++x) {
+          if (pixels[static_cast<std::size_t>(top + y) * mode.width + left + x]) {
+            bits |= static_cast<std::uint16_t>(1u << (15 - x));
+          }
+        }
+        cell.push_back(static_cast<char16_t>(bits));
+      }
+      std::optional<std::uint8_t> code = index.Find(cell);
+      line += code ? CellText(*code) : std::string("?");
+    }
+    CutTrailingBlanks(line);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void ScriptRunner::DumpText() {
+  for (const std::string& line : ScreenText(platform_.screen))
+    out_ << line << '\n';
+}
+
+void ScriptRunner::DumpColors(const ScriptCommand& command) {
+  const Screen& screen = platform_.screen;
+  if (screen.Mode().Graphics()) {
+    throw ScriptError(command.line, "dump colors needs the text mode");
+  }
+  for (int row = 1; row <= screen.Mode().rows; ++row) {
+    std::string line;
+    for (int column = 1; column <= screen.Mode().columns; ++column) {
+      line += "0123456789ABCDEF"[screen.AttributeAt(row, column) & 15];
+    }
+    out_ << line << '\n';
+  }
+}
+
+void ScriptRunner::DumpPixels(const ScriptCommand& command) {
+  const Screen& screen = platform_.screen;
+  if (!screen.Mode().Graphics()) {
+    throw ScriptError(command.line, "dump pixels needs a graphics mode");
+  }
+  int x0 = command.numbers[0], y0 = command.numbers[1];
+  for (int y = y0; y < y0 + command.numbers[3]; ++y) {
+    std::string line;
+    for (int x = x0; x < x0 + command.numbers[2]; ++x)
+      line += screen.Point(x, y) ? '#' : '.';
+    out_ << line << '\n';
+  }
+}
+
+void ScriptRunner::DumpScreen(const ScriptCommand& command) {
+  Frame frame = platform_.RenderPresented();
+  std::ofstream file(command.file, std::ios::binary);
+  file << "P6\n" << frame.width << ' ' << frame.height << "\n255\n";
+  for (std::uint32_t pixel : frame.pixels) {
+    char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                   static_cast<char>(pixel)};
+    file.write(rgb, 3);
+  }
+  if (!file) throw ScriptError(command.line, "cannot write " + command.file);
+}
+
+void ScriptRunner::DumpMouse() {
+  const MouseDriver& mouse = platform_.Mouse();
+  out_ << mouse.X() << ' ' << mouse.Y() << ' ' << mouse.Buttons() << ' '
+       << (mouse.Visible() ? 1 : 0) << ' ' << mouse.MinX() << ' ' << mouse.MaxX() << ' '
+       << mouse.MinY() << ' ' << mouse.MaxY() << '\n';
+}
+
+}  // namespace vardeks

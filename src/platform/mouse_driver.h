@@ -1,0 +1,67 @@
+#pragma once
+// The mouse driver: the position in the coordinates of the current screen, the buttons, the
+// show/hide count and the limits, reached through the driver functions the game uses.
+
+#include <cstdint>
+#include <optional>
+
+namespace vardeks {
+
+struct MouseRegisters {
+  std::int16_t ax = 0;
+  std::int16_t bx = 0;
+  std::int16_t cx = 0;
+  std::int16_t dx = 0;
+};
+
+struct PointerPosition {
+  int x;
+  int y;
+  friend bool operator==(const PointerPosition&, const PointerPosition&) = default;
+};
+
+class MouseDriver {
+ public:
+  // The coordinate range of the current screen (0..width-1, 0..height-1); the limits are
+  // lifted and the position kept inside the new range.
+  void SetScreen(int width, int height);
+
+  // Functions 0 (reset), 1 (show), 2 (hide), 3 (read), 4 (place), 7 and 8 (limits);
+  // other functions leave the registers as they are.
+  void Call(MouseRegisters& registers);
+
+  // What the player does with the mouse.
+  void PlayerMoved(int x, int y);
+  void PlayerButtons(int buttons);
+
+  int X() const { return x_; }
+  int Y() const { return y_; }
+  int Buttons() const { return buttons_; }
+  bool Visible() const { return showCount_ >= 0; }
+  int MinX() const { return minX_; }
+  int MaxX() const { return maxX_; }
+  int MinY() const { return minY_; }
+  int MaxY() const { return maxY_; }
+
+  // The position given by the last placing call since the previous question, so that the
+  // desktop pointer can follow it.
+  std::optional<PointerPosition> TakePlacement();
+
+ private:
+  void LiftLimits();
+  void Confine();
+
+  int width_ = 640;
+  int height_ = 200;
+  int x_ = 0;
+  int y_ = 0;
+  int buttons_ = 0;
+  int showCount_ = -1;  // the pointer shows at 0; a reset hides it
+  int minX_ = 0;
+  int maxX_ = 639;
+  int minY_ = 0;
+  int maxY_ = 199;
+  std::optional<PointerPosition> placement_;
+};
+
+}  // namespace vardeks

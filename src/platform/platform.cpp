@@ -1,0 +1,248 @@
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/render.h"
+
+namespace vardeks {
+
+namespace {
+// Half a blink period of the text cursor while a line is typed.
+constexpr Nanos kBlinkPhase = kSecond * 266 / 1000;
+// How long a game that stands still may sleep when no tick is due: only an event can
+// change anything then, so this only bounds how late a lost wake-up could be noticed.
+constexpr Nanos kStillSleep = kSecond;
+}  // namespace
+
+Platform::Platform(Backend& backend, PlatformOptions options)
+    : backend_(backend), options_(std::move(options)) {
+  mouse_.SetScreen(screen.Mode().mouseWidth, screen.Mode().mouseHeight);
+}
+
+void Platform::SetMode(int number) {
+  const DisplayMode* mode = FindDisplayMode(number);
+  if (mode == nullptr) throw DisplayError("Illegal function call");
+  if (mode->Graphics() && !backend_.CanShow(*mode)) throw DisplayError("Illegal function call");
+  screen.SetMode(number);
+  mouse_.SetScreen(mode->mouseWidth, mode->mouseHeight);
+  backend_.ModeChanged(*mode);
+}
+
+// Input calls ----------------------------------------------------------------------------
+
+void Platform::StartInputCall() {
+  backend_.Pump(*this);
+  if (quitPending_ && !quitRaised_) {
+    quitRaised_ = true;
+    throw QuitRequest{};
+  }
+  clock_.Deliver(backend_.Now());
+  PresentIfDue();
+}
+
+void Platform::FinishInputCall(bool foundSomething) {
+  if (foundSomething || !keyboard_.Empty()) {
+    emptyCalls_ = 0;
+    standingStill_ = false;
+    return;
+  }
+  if (++emptyCalls_ <= kBusyCalls) return;
+  Idle(std::numeric_limits<Nanos>::max(), false);
+}
+
+void Platform::Idle(Nanos deadline, bool timed) {
+  Present();
+  Nanos now = backend_.Now();
+  if (screen.Version() != versionAtSleep_) standingStill_ = false;
+  Nanos limit = now + (standingStill_ ? kStillSleep : kFrameTime);
+  if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
+  if (auto due = clock_.NextDue()) limit = std::min(limit, std::max(*due, now));
+  limit = std::min(limit, deadline);
+
+  std::uint64_t eventsBefore = eventsSeen_;
+  versionAtSleep_ = screen.Version();
+  backend_.Wait(*this, limit, timed);
+  // A sleep that ran out with nothing happening, in a loop that draws nothing, will be
+  // followed by the same again: the next one may be long.
+  standingStill_ = eventsSeen_ == eventsBefore;
+  clock_.Deliver(backend_.Now());
+}
+
+std::string Platform::PollKey() {
+  StartInputCall();
+  std::optional<PcKey> key = keyboard_.Take();
+  FinishInputCall(key.has_value());
+  return key ? KeyText(*key) : std::string();
+}
+
+std::string Platform::ReadLine(std::size_t maxLength) {
+  int startColumn = screen.CursorColumn();
+  std::size_t room = static_cast<std::size_t>(std::max(0, screen.Mode().columns - startColumn));
+  std::size_t longest = std::min(maxLength, room);
+  std::string line;
+  screen.ShowCursor(true);
+  backend_.LineInput(true);
+  try {
+    for (;;) {
+      std::string key = PollKey();
+      if (key.empty() || key[0] == '\0') continue;
+      auto code = static_cast<std::uint8_t>(key[0]);
+      if (code == key::kEnter) break;
+      if (code == key::kBackspace || code == key::kEsc) {
+        // Backspace takes back one character, Esc the whole line.
+        std::size_t erase = code == key::kEsc ? line.size() : std::min<std::size_t>(1, line.size());
+        for (std::size_t i = 0; i < erase; ++i) {
+          line.pop_back();
+          screen.Locate(screen.CursorRow(), screen.CursorColumn() - 1);
+          screen.Print(" ", false);
+          screen.Locate(screen.CursorRow(), screen.CursorColumn() - 1);
+        }
+        continue;
+      }
+      if (code < key::kSpace || line.size() >= longest) continue;
+      line.push_back(static_cast<char>(code));
+      screen.Print(key.substr(0, 1), false);
+    }
+  } catch (...) {
+    screen.ShowCursor(false);
+    backend_.LineInput(false);
+    throw;
+  }
+  screen.ShowCursor(false);
+  backend_.LineInput(false);
+  screen.Print("", true);
+  return line;
+}
+
+void Platform::WaitKeyOrTime(double seconds) {
+  Nanos deadline = backend_.Now() + static_cast<Nanos>(seconds * kSecond);
+  for (;;) {
+    StartInputCall();
+    if (!keyboard_.Empty() || backend_.Now() >= deadline) return;
+    Idle(deadline, true);
+  }
+}
+
+// Clock and random numbers -----------------------------------------------------------------
+
+double Platform::Timer() {
+  return std::floor(backend_.SecondsSinceMidnight() * 100.0) / 100.0;
+}
+
+void Platform::DefineClockEvent(std::function<void()> handler) {
+  clock_.Define(std::move(handler));
+}
+
+void Platform::ClockOn() {
+  clock_.On(backend_.Now());
+}
+
+void Platform::ClockOff() {
+  clock_.Off();
+}
+
+void Platform::ClockSuspend() {
+  clock_.Suspend(backend_.Now());
+}
+
+void Platform::Randomize(double seed) {
+  random_.Seed(options_.seed.value_or(seed));
+}
+
+double Platform::Rnd() {
+  return random_.Next();
+}
+
+// Mouse --------------------------------------------------------------------------------------
+
+void Platform::MouseInterrupt(MouseRegisters& registers) {
+  bool read = registers.ax == 3;
+  if (read) StartInputCall();
+  if (options_.mouseInstalled) mouse_.Call(registers);
+  if (auto placed = mouse_.TakePlacement()) backend_.PointerPlaced(placed->x, placed->y);
+  if (!read) return;
+  bool same = lastRead_ && lastRead_->bx == registers.bx && lastRead_->cx == registers.cx &&
+              lastRead_->dx == registers.dx;
+  lastRead_ = registers;
+  FinishInputCall(!same);
+}
+
+// Console, end and presentation -------------------------------------------------------------
+
+void Platform::ConsoleLine(std::string_view line) {
+  backend_.ConsoleLine(line);
+}
+
+void Platform::End(int status) {
+  Present();
+  throw ProgramEnd{status};
+}
+
+void Platform::ReportFatal(std::string_view message) {
+  backend_.ReportFatal(message);
+}
+
+bool Platform::BlinkOn() const {
+  return (backend_.Now() / kBlinkPhase) % 2 == 0;
+}
+
+Platform::Shown Platform::CurrentShown() const {
+  Shown shown;
+  shown.version = screen.Version();
+  shown.pointerVisible = options_.mouseInstalled && mouse_.Visible();
+  if (shown.pointerVisible) {
+    shown.pointerX = mouse_.X();
+    shown.pointerY = mouse_.Y();
+  }
+  shown.blinkOn = screen.CursorShown() && BlinkOn();
+  return shown;
+}
+
+Frame Platform::RenderPresented() const {
+  Shown shown = CurrentShown();
+  Overlay overlay{shown.pointerVisible, shown.pointerX, shown.pointerY, shown.blinkOn};
+  Frame frame;
+  RenderFrame(screen, overlay, frame);
+  return frame;
+}
+
+void Platform::Present() {
+  Shown now = CurrentShown();
+  if (now == shown_) return;
+  shown_ = now;
+  lastPresent_ = backend_.Now();
+  backend_.Present(RenderPresented());
+}
+
+void Platform::PresentIfDue() {
+  if (backend_.Now() - lastPresent_ < kFrameTime) return;
+  Present();
+}
+
+// Events ---------------------------------------------------------------------------------------
+
+void Platform::KeyTyped(PcKey key) {
+  ++eventsSeen_;
+  keyboard_.Push(key);
+}
+
+void Platform::MouseMoved(int x, int y) {
+  ++eventsSeen_;
+  if (options_.mouseInstalled) mouse_.PlayerMoved(x, y);
+}
+
+void Platform::MouseButtons(int buttons) {
+  ++eventsSeen_;
+  if (options_.mouseInstalled) mouse_.PlayerButtons(buttons);
+}
+
+void Platform::QuitRequested() {
+  ++eventsSeen_;
+  quitPending_ = true;
+}
+
+}  // namespace vardeks

@@ -1,0 +1,135 @@
+#pragma once
+// The services the game calls for the screen, keyboard, clock, random numbers and mouse,
+// built on a Backend. The game's loops poll without pause; the platform decides when the
+// game is waiting and then presents the screen and sleeps until something happens.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/clock_event.h"
+#include "platform/frame.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/random_source.h"
+#include "platform/screen.h"
+
+namespace vardeks {
+
+struct PlatformOptions {
+  // When set, the random source is seeded with this value whatever the game passes.
+  std::optional<double> seed;
+  // Whether a mouse driver is installed.
+  bool mouseInstalled = true;
+};
+
+class Platform final : public EventSink {
+ public:
+  // Input calls in a row that find nothing new before the platform starts to sleep; short
+  // loops such as discarding a few keys never sleep.
+  static constexpr int kBusyCalls = 64;
+  // The longest idle sleep while the screen keeps changing (an animation runs at the pace of
+  // its polls).
+  static constexpr Nanos kFrameTime = kSecond / 60;
+
+  explicit Platform(Backend& backend, PlatformOptions options = {});
+
+  // Drawing goes straight to the screen; switching modes goes through SetMode.
+  Screen screen;
+
+  // Display. Throws DisplayError when the display cannot show the mode.
+  void SetMode(int number);
+
+  // Keyboard. Every call is an input call: events arrive and due clock ticks run in it.
+  // Gives "", one character, or NUL and the scan code for an extended key.
+  std::string PollKey();
+  // A line typed with echo at the cursor and Backspace (Esc clears the line), ended by
+  // Enter; the cursor then goes to column 1 of the next row. At most maxLength characters,
+  // and never more than fit on the row.
+  std::string ReadLine(std::size_t maxLength = 255);
+  // Returns after that many seconds, or as soon as a key is waiting; the key stays.
+  void WaitKeyOrTime(double seconds);
+
+  // Clock.
+  double Timer();  // seconds since midnight, to hundredths
+  void DefineClockEvent(std::function<void()> handler);
+  void ClockOn();
+  void ClockOff();
+  void ClockSuspend();
+
+  // Random numbers.
+  void Randomize(double seed);
+  double Rnd();
+
+  // The mouse interrupt: the driver's functions, or the registers left as they are when no
+  // driver is installed. A read (function 3) is an input call.
+  void MouseInterrupt(MouseRegisters& registers);
+  bool MouseInstalled() const { return options_.mouseInstalled; }
+
+  // A line on the console, for messages before any mode is set.
+  void ConsoleLine(std::string_view line);
+  // Ends the program with the status (throws ProgramEnd).
+  [[noreturn]] void End(int status);
+  // Shows a fatal error where the player sees it.
+  void ReportFatal(std::string_view message);
+
+  // Shows the screen now if it has changed since it was last shown.
+  void Present();
+  // The screen as presented: pointer, blinking cursor and all.
+  Frame RenderPresented() const;
+
+  const MouseDriver& Mouse() const { return mouse_; }
+  const ClockEvent& Clock() const { return clock_; }
+  const Keyboard& Keys() const { return keyboard_; }
+  Backend& GetBackend() { return backend_; }
+
+  // EventSink: what the backend delivers.
+  void KeyTyped(PcKey key) override;
+  void MouseMoved(int x, int y) override;
+  void MouseButtons(int buttons) override;
+  void QuitRequested() override;
+
+ private:
+  struct Shown {
+    std::uint64_t version = ~std::uint64_t{0};
+    bool pointerVisible = false;
+    int pointerX = 0;
+    int pointerY = 0;
+    bool blinkOn = false;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+
+  void StartInputCall();
+  void FinishInputCall(bool foundSomething);
+  // Presents and sleeps until an event, the next tick or `deadline`.
+  void Idle(Nanos deadline, bool timed);
+  Shown CurrentShown() const;
+  bool BlinkOn() const;
+  void PresentIfDue();
+
+  Backend& backend_;
+  PlatformOptions options_;
+  Keyboard keyboard_;
+  ClockEvent clock_;
+  RandomSource random_;
+  MouseDriver mouse_;
+
+  int emptyCalls_ = 0;
+  std::optional<MouseRegisters> lastRead_;
+  std::uint64_t eventsSeen_ = 0;
+  // After an idle sleep that nothing interrupted and that was followed by no drawing, the
+  // game is standing still: the next sleep may last until an event or tick.
+  bool standingStill_ = false;
+  std::uint64_t versionAtSleep_ = 0;
+
+  Shown shown_;
+  Nanos lastPresent_ = 0;
+  bool quitPending_ = false;
+  bool quitRaised_ = false;
+};
+
+}  // namespace vardeks

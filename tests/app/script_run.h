@@ -1,0 +1,21 @@
+#pragma once
+// Runs vardeks-script on a script in a fresh folder, as a player would meet the game there.
+
+#include <filesystem>
+#include <string>
+
+namespace vardeks::testing {
+
+struct ScriptResult {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  int status = -1;
+  std::filesystem::path folder;  // where it ran; kept for the test to look at
+};
+
+ScriptResult RunScript(const std::string& options, const std::string& script);
+
+// Compares output line by line, naming the first line that differs.
+::testing::AssertionResult SameLines(const std::string& expected, const std::string& actual);
+
+}  // namespace vardeks::testing

@@ -1,0 +1,226 @@
+// The platform's input calls: the type-ahead buffer, line input, the timed wait, when clock
+// ticks run, and when the platform decides that the game is waiting.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_backend.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+
+namespace vardeks {
+namespace {
+
+using testing::FakeBackend;
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void Type(const std::string& text) {
+    for (char c : text)
+      platform.KeyTyped(PcKey::Char(static_cast<std::uint8_t>(c)));
+  }
+  std::string Row(int row) {
+    std::string line;
+    for (int c = 1; c <= 80; ++c)
+      line += static_cast<char>(platform.screen.CharAt(row, c));
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+  }
+
+  FakeBackend backend;
+  Platform platform{backend};
+};
+
+TEST_F(PlatformTest, ExtendedKeyComesWholeInOnePoll) {
+  platform.KeyTyped(PcKey::Extended(scan::kUp));
+  platform.KeyTyped(PcKey::Char('a'));
+  EXPECT_EQ(platform.PollKey(), std::string("\0H", 2));
+  EXPECT_EQ(platform.PollKey(), "a");
+  EXPECT_EQ(platform.PollKey(), "");
+}
+
+TEST_F(PlatformTest, KeysTypedWhileBusyArriveInOrderAtTheNextPoll) {
+  backend.pending.push_back([](EventSink& sink) {
+    sink.KeyTyped(PcKey::Char('1'));
+    sink.KeyTyped(PcKey::Char('2'));
+  });
+  EXPECT_EQ(platform.PollKey(), "1");
+  EXPECT_EQ(platform.PollKey(), "2");
+}
+
+TEST_F(PlatformTest, ReadLineEchoesEditsAndEndsOnTheNextRow) {
+  platform.screen.Locate(13, 1);
+  platform.screen.Print("What is your name? ", false);
+  Type("jox");
+  platform.KeyTyped(PcKey::Char(key::kBackspace));
+  platform.KeyTyped(PcKey::Extended(scan::kLeft));  // not an editing key here: ignored
+  Type("e\r");
+  EXPECT_EQ(platform.ReadLine(), "joe");
+  EXPECT_EQ(Row(13), "What is your name? joe");
+  EXPECT_EQ(platform.screen.CursorRow(), 14);
+  EXPECT_EQ(platform.screen.CursorColumn(), 1);
+  EXPECT_FALSE(platform.screen.CursorShown());
+  EXPECT_FALSE(backend.lineInput);
+}
+
+TEST_F(PlatformTest, ReadLineEscClearsAndBackspaceOnEmptyLineDoesNothing) {
+  platform.screen.Locate(5, 10);
+  platform.KeyTyped(PcKey::Char(key::kBackspace));
+  Type("abc");
+  platform.KeyTyped(PcKey::Char(key::kEsc));
+  Type("xy\r");
+  EXPECT_EQ(platform.ReadLine(), "xy");
+  EXPECT_EQ(Row(5), std::string(9, ' ') + "xy");
+}
+
+TEST_F(PlatformTest, ReadLineNeverRunsPastTheRowOrTheLimit) {
+  platform.screen.Locate(1, 75);
+  Type("abcdefghij\r");
+  EXPECT_EQ(platform.ReadLine(), "abcde");
+  EXPECT_EQ(platform.screen.CursorRow(), 2);
+  platform.screen.Locate(3, 1);
+  Type("abcdefghij\r");
+  EXPECT_EQ(platform.ReadLine(3), "abc");
+}
+
+TEST_F(PlatformTest, ReadLineSwitchesTextInputOnWhileTyping) {
+  bool activeWhileWaiting = false;
+  backend.onWait = [&](EventSink& sink) {
+    activeWhileWaiting = backend.lineInput;
+    sink.KeyTyped(PcKey::Char('\r'));
+    return true;
+  };
+  EXPECT_EQ(platform.ReadLine(), "");
+  EXPECT_TRUE(activeWhileWaiting);
+  EXPECT_FALSE(backend.lineInput);
+}
+
+TEST_F(PlatformTest, TimedWaitEndsAtAKeyWhichStaysInTheBuffer) {
+  backend.onWait = [&](EventSink& sink) {
+    if (backend.now < 2 * kSecond) return false;
+    sink.KeyTyped(PcKey::Char('k'));
+    return true;
+  };
+  platform.WaitKeyOrTime(5);
+  EXPECT_LT(backend.now, 3 * kSecond);
+  ASSERT_FALSE(backend.sleeps.empty());
+  EXPECT_TRUE(backend.sleeps.front().timed) << "a timed wait waits at once";
+  EXPECT_EQ(platform.PollKey(), "k");
+}
+
+TEST_F(PlatformTest, TimedWaitRunsItsTimeWithoutAKey) {
+  platform.WaitKeyOrTime(5);
+  EXPECT_EQ(backend.now, 5 * kSecond);
+}
+
+TEST_F(PlatformTest, TicksRunOnlyInsideInputCalls) {
+  int ticks = 0;
+  platform.DefineClockEvent([&] { ++ticks; });
+  platform.ClockOn();
+  backend.now = 1500 * (kSecond / 1000);
+  platform.screen.Print("busy", false);  // drawing is no input call
+  EXPECT_EQ(ticks, 0);
+  platform.PollKey();
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(PlatformTest, HeldTickRunsAtSwitchOn) {
+  int ticks = 0;
+  platform.DefineClockEvent([&] { ++ticks; });
+  platform.ClockOn();
+  platform.ClockSuspend();
+  backend.now = 2 * kSecond;
+  platform.PollKey();
+  EXPECT_EQ(ticks, 0) << "held while suspended";
+  platform.ClockOn();
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(PlatformTest, SleepsOnlyAfterSixtyFourEmptyInputCalls) {
+  for (int i = 0; i < Platform::kBusyCalls; ++i)
+    platform.PollKey();
+  EXPECT_TRUE(backend.sleeps.empty()) << "short loops never sleep";
+  platform.PollKey();
+  EXPECT_EQ(backend.sleeps.size(), 1u);
+  platform.KeyTyped(PcKey::Char('x'));
+  EXPECT_EQ(platform.PollKey(), "x");
+  for (int i = 0; i < Platform::kBusyCalls; ++i)
+    platform.PollKey();
+  EXPECT_EQ(backend.sleeps.size(), 1u) << "a key starts the count again";
+}
+
+TEST_F(PlatformTest, NoSleepWhileKeysWait) {
+  for (int i = 0; i < 100; ++i)
+    platform.KeyTyped(PcKey::Char('a'));
+  MouseRegisters read{3, 0, 0, 0};
+  for (int i = 0; i < 100; ++i)
+    platform.MouseInterrupt(read);
+  EXPECT_TRUE(backend.sleeps.empty());
+}
+
+TEST_F(PlatformTest, ChangingScreenSleepsAFrameAndStillScreenSleepsLonger) {
+  for (int i = 0; i <= Platform::kBusyCalls; ++i)
+    platform.PollKey();
+  ASSERT_EQ(backend.sleeps.size(), 1u);
+  EXPECT_EQ(backend.sleeps[0].deadline - backend.sleeps[0].at, Platform::kFrameTime);
+  // An animation draws between its polls: every sleep stays one frame long.
+  for (int frame = 0; frame < 3; ++frame) {
+    platform.screen.Pset(0, 0, frame & 1);
+    platform.PollKey();
+    EXPECT_EQ(backend.sleeps.back().deadline - backend.sleeps.back().at, Platform::kFrameTime);
+  }
+  // Nothing drawn and nothing happened: the game stands still and may sleep long.
+  platform.PollKey();
+  platform.PollKey();
+  EXPECT_GT(backend.sleeps.back().deadline - backend.sleeps.back().at, Platform::kFrameTime);
+}
+
+TEST_F(PlatformTest, SleepEndsAtTheNextTick) {
+  int ticks = 0;
+  platform.DefineClockEvent([&] { ++ticks; });
+  for (int i = 0; i <= Platform::kBusyCalls + 5; ++i)
+    platform.PollKey();
+  platform.ClockOn();
+  Nanos due = backend.now + kSecond;
+  for (int i = 0; i < 200 && ticks == 0; ++i)
+    platform.PollKey();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(backend.now, due) << "the sleep before the tick ended exactly at it";
+}
+
+TEST_F(PlatformTest, ScreenIsPresentedBeforeSleeping) {
+  platform.screen.Print("hello", false);
+  for (int i = 0; i <= Platform::kBusyCalls; ++i)
+    platform.PollKey();
+  EXPECT_GE(backend.presents, 1);
+  int presents = backend.presents;
+  for (int i = 0; i < 10; ++i)
+    platform.PollKey();
+  EXPECT_EQ(backend.presents, presents) << "an unchanged screen is not presented again";
+}
+
+TEST_F(PlatformTest, QuitRequestReachesTheGameOnceAtItsNextInputCall) {
+  backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
+  EXPECT_THROW(platform.PollKey(), QuitRequest);
+  EXPECT_NO_THROW(platform.PollKey());
+}
+
+TEST_F(PlatformTest, RefusedModeFailsAndLeavesTheScreen) {
+  backend.refusedMode = 11;
+  EXPECT_THROW(platform.SetMode(11), DisplayError);
+  EXPECT_THROW(platform.SetMode(5), DisplayError);
+  EXPECT_EQ(platform.screen.Mode().number, 0);
+  platform.SetMode(4);
+  EXPECT_EQ(platform.screen.Mode().number, 4);
+}
+
+TEST_F(PlatformTest, SeedOptionReplacesTheGamesSeed) {
+  Platform seeded(backend, PlatformOptions{.seed = 42.0});
+  Platform other(backend, PlatformOptions{.seed = 42.0});
+  seeded.Randomize(1.0);
+  other.Randomize(2.0);
+  EXPECT_EQ(seeded.Rnd(), other.Rnd());
+}
+
+}  // namespace
+}  // namespace vardeks

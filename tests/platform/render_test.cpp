@@ -1,0 +1,77 @@
+// What the player sees beyond the screen memory: the pointer and the text cursor.
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "fake_backend.h"
+#include "platform/platform.h"
+#include "platform/render.h"
+
+namespace vardeks {
+namespace {
+
+using testing::FakeBackend;
+
+TEST(Render, ShownPointerIsDrawnOverThePictureNeverIntoTheScreen) {
+  FakeBackend backend;
+  Platform platform(backend);
+  platform.SetMode(11);
+  platform.screen.Line(90, 90, 130, 130, 1, LineShape::kFilledBox);
+  std::array<std::int16_t, 2 + 40 * 3> before{}, after{};
+  platform.screen.GetImage(95, 95, 134, 134, before);
+  MouseRegisters show{1, 0, 0, 0}, place{4, 0, 100, 100};
+  platform.MouseInterrupt(place);
+  platform.MouseInterrupt(show);
+  platform.screen.GetImage(95, 95, 134, 134, after);
+  EXPECT_EQ(before, after) << "a capture never sees the pointer";
+
+  Frame frame = platform.RenderPresented();
+  EXPECT_EQ(frame.pixels[100 * 640 + 100], 0x000000u) << "outline at the hot spot";
+  EXPECT_EQ(frame.pixels[103 * 640 + 101], 0xFFFFFFu) << "body below it";
+  EXPECT_EQ(frame.pixels[125 * 640 + 125], 0xFFFFFFu) << "the box away from the arrow";
+  MouseRegisters hide{2, 0, 0, 0};
+  platform.MouseInterrupt(hide);
+  frame = platform.RenderPresented();
+  EXPECT_EQ(frame.pixels[100 * 640 + 100], 0xFFFFFFu);
+}
+
+TEST(Render, TextModeUsesThePaletteInNineBySixteenCells) {
+  Screen screen;
+  screen.SetColors(15, 1);
+  screen.Locate(2, 3);
+  screen.Print("\xDB", false);  // full block
+  Frame frame;
+  RenderFrame(screen, Overlay{}, frame);
+  ASSERT_EQ(frame.width, 720);
+  ASSERT_EQ(frame.height, 400);
+  EXPECT_EQ(frame.pixels[(16 + 5) * 720 + 18 + 4], PaletteColour(15));
+  EXPECT_EQ(frame.pixels[(16 + 5) * 720 + 18 + 9], PaletteColour(0)) << "next cell";
+}
+
+TEST(Render, TextPointerExchangesTheColoursOfItsCell) {
+  Screen screen;
+  screen.Locate(1, 1);
+  screen.Print(" ", false);
+  Frame frame;
+  RenderFrame(screen, Overlay{.pointerVisible = true, .pointerX = 3, .pointerY = 2}, frame);
+  EXPECT_EQ(frame.pixels[0], PaletteColour(7));
+  EXPECT_EQ(frame.pixels[9], PaletteColour(0));
+}
+
+TEST(Render, CursorBlinksOnlyWhileShown) {
+  Screen screen;
+  screen.Locate(5, 10);
+  Frame frame;
+  std::size_t underline = static_cast<std::size_t>(4 * 16 + 15) * 720 + 9 * 9 + 2;
+  RenderFrame(screen, Overlay{.cursorOn = true}, frame);
+  EXPECT_EQ(frame.pixels[underline], PaletteColour(0));
+  screen.ShowCursor(true);
+  RenderFrame(screen, Overlay{.cursorOn = true}, frame);
+  EXPECT_EQ(frame.pixels[underline], PaletteColour(7));
+  RenderFrame(screen, Overlay{.cursorOn = false}, frame);
+  EXPECT_EQ(frame.pixels[underline], PaletteColour(0));
+}
+
+}  // namespace
+}  // namespace vardeks
