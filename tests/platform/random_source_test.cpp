@@ -13,17 +13,24 @@ namespace {
 TEST(RandomSource, EveryTwentyFourBitValueComesOncePerPeriod) {
   RandomSource random;
   random.Seed(12345.67);
-  std::vector<bool> seen(1u << 24);
-  for (std::uint32_t i = 0; i < (1u << 24); ++i) {
+  constexpr std::uint32_t kPeriod = 1u << 24;
+  std::vector<std::uint8_t> seen(kPeriod);
+  std::uint32_t outOfRange = 0, offGrid = 0, repeats = 0;
+  for (std::uint32_t i = 0; i < kPeriod; ++i) {
     double r = random.Next();
-    ASSERT_GE(r, 0.0);
-    ASSERT_LT(r, 1.0);
-    double scaled = r * (1u << 24);
-    ASSERT_EQ(scaled, std::floor(scaled)) << "not a multiple of 2^-24";
+    if (r < 0.0 || r >= 1.0) {
+      ++outOfRange;
+      continue;
+    }
+    double scaled = r * kPeriod;
+    if (scaled != std::floor(scaled)) ++offGrid;
     auto index = static_cast<std::uint32_t>(scaled);
-    ASSERT_FALSE(seen[index]) << "value repeated after " << i << " draws";
-    seen[index] = true;
+    if (seen[index]) ++repeats;
+    seen[index] = 1;
   }
+  EXPECT_EQ(outOfRange, 0u) << "values outside [0, 1)";
+  EXPECT_EQ(offGrid, 0u) << "values that are no multiple of 2^-24";
+  EXPECT_EQ(repeats, 0u) << "values repeated within one period";
 }
 
 TEST(RandomSource, SeedsAHundredthApartGiveDifferentSequences) {
