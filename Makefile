@@ -2,7 +2,7 @@
 # Each first installs the Debian packages that are missing, then configures into build/.
 
 PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc
-TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils
+TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test bench build build-sanitize deps-play deps-test format clean

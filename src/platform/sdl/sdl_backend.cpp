@@ -1,0 +1,278 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl/input.h"
+#include "platform/sdl/time.h"
+#include "platform/sdl/window.h"
+
+namespace vardeks {
+
+namespace {
+
+// What SDL's events said, kept until the platform takes it: the translation of a batch of
+// events may happen where there is no sink to deliver to (when line input starts or ends).
+class PendingEvents final : public EventSink {
+ public:
+  void KeyTyped(PcKey key) override { events_.push_back({Kind::kKey, key, 0, 0}); }
+  void MouseMoved(int x, int y) override { events_.push_back({Kind::kMove, {}, x, y}); }
+  void MouseButtons(int buttons) override { events_.push_back({Kind::kButtons, {}, buttons, 0}); }
+  void QuitRequested() override { events_.push_back({Kind::kQuit, {}, 0, 0}); }
+
+  bool Empty() const { return events_.empty(); }
+  void HandTo(EventSink& sink) {
+    for (const Event& event : events_) {
+      switch (event.kind) {
+        case Kind::kKey:
+          sink.KeyTyped(event.key);
+          break;
+        case Kind::kMove:
+          sink.MouseMoved(event.a, event.b);
+          break;
+        case Kind::kButtons:
+          sink.MouseButtons(event.a);
+          break;
+        case Kind::kQuit:
+          sink.QuitRequested();
+          break;
+      }
+    }
+    events_.clear();
+  }
+
+ private:
+  enum class Kind { kKey, kMove, kButtons, kQuit };
+  struct Event {
+    Kind kind;
+    PcKey key;
+    int a;
+    int b;
+  };
+  std::vector<Event> events_;
+};
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+
+  bool CanShow(const DisplayMode& mode) override { return EnsureWindow(mode); }
+  void ModeChanged(const DisplayMode& mode) override;
+  void Present(const Frame& frame) override;
+  void Pump(EventSink& sink) override;
+  void Wait(EventSink& sink, Nanos deadline, bool timed) override;
+  Nanos Now() override { return sdl::MonotonicNow(); }
+  double SecondsSinceMidnight() override { return sdl::LocalSecondsSinceMidnight(); }
+  void PointerPlaced(int x, int y) override;
+  void LineInput(bool active) override;
+  void ConsoleLine(std::string_view line) override;
+  void ReportFatal(std::string_view message) override;
+
+ private:
+  bool EnsureWindow(const DisplayMode& mode);
+  PointerMapping Mapping() const;
+  // Takes every event SDL has into the pending ones.
+  void Drain();
+  void Handle(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandTo(EventSink& sink);
+
+  // First, so that the signals are blocked before SDL starts any thread.
+  sdl::QuitSignals signals_;
+  bool video_ = false;
+  // Where the desktop cannot move the pointer (Wayland), the driver's position stands.
+  bool canWarp_ = false;
+  std::unique_ptr<sdl::Window> window_;
+  bool windowFailed_ = false;
+  DisplayMode mode_ = *FindDisplayMode(kTextMode);
+  sdl::InputTranslator input_;
+  PendingEvents pending_;
+};
+
+SdlBackend::SdlBackend() {
+  // The signals are ours (they become a quit request), and a waiting game lets the desktop's
+  // screen saver start.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  sdl::Window::ChooseRenderer();
+  video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (!video_) return;
+  // Without a display SDL falls back to drivers that show nothing; for the game that is no
+  // display at all.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view name = driver != nullptr ? driver : "";
+  if (name == "offscreen" || name == "dummy" || name == "evdev") {
+    SDL_Quit();
+    video_ = false;
+    return;
+  }
+  canWarp_ = name != "wayland";
+  // SDL starts with text input on; it is on only while a line is read.
+  SDL_StopTextInput();
+  // A signal's wake-up: an event of its own, which SDL's event wait does not sleep through.
+  signals_.SetWaker([type = SDL_RegisterEvents(1)] {
+    SDL_Event wake{};
+    wake.type = type;
+    SDL_PushEvent(&wake);
+  });
+}
+
+SdlBackend::~SdlBackend() {
+  signals_.SetWaker({});
+  window_.reset();
+  if (video_) SDL_Quit();
+}
+
+bool SdlBackend::EnsureWindow(const DisplayMode& mode) {
+  if (window_ == nullptr && video_ && !windowFailed_) {
+    window_ = sdl::Window::Open({mode.width, mode.height});
+    windowFailed_ = window_ == nullptr;
+  }
+  return window_ != nullptr;
+}
+
+void SdlBackend::ModeChanged(const DisplayMode& mode) {
+  mode_ = mode;
+  if (EnsureWindow(mode)) window_->Show();
+}
+
+void SdlBackend::Present(const Frame& frame) {
+  if (window_ != nullptr && window_->Shown()) window_->Present(frame);
+}
+
+PointerMapping SdlBackend::Mapping() const {
+  return window_->Mapping({mode_.width, mode_.height}, {mode_.mouseWidth, mode_.mouseHeight});
+}
+
+void SdlBackend::Pump(EventSink& sink) {
+  Drain();
+  HandTo(sink);
+}
+
+void SdlBackend::Wait(EventSink& sink, Nanos deadline, bool) {
+  Drain();
+  if (pending_.Empty()) {
+    Nanos left = deadline - Now();
+    if (window_ == nullptr) {
+      signals_.SleepUntil(deadline);
+    } else if (left > 0) {
+      // Rounded up, so that the wait never ends just before the deadline and has to be
+      // begun again.
+      Nanos millis = std::min<Nanos>((left + 999'999) / 1'000'000, INT_MAX);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(millis)) == 1) {
+        Handle(event);
+        Drain();
+      }
+    }
+  }
+  HandTo(sink);
+}
+
+void SdlBackend::Drain() {
+  if (!video_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1)
+    Handle(event);
+}
+
+void SdlBackend::HandTo(EventSink& sink) {
+  if (signals_.Take()) pending_.QuitRequested();
+  pending_.HandTo(sink);
+}
+
+void SdlBackend::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      pending_.QuitRequested();
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
+    case SDL_KEYDOWN:
+      if (sdl::IsFullscreenToggle(event.key.keysym)) {
+        if (event.key.repeat == 0 && window_ != nullptr) window_->ToggleFullscreen();
+      } else {
+        input_.KeyDown(event.key.keysym, pending_);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      input_.Text(event.text.text, pending_);
+      break;
+    case SDL_MOUSEMOTION:
+      if (window_ != nullptr) input_.PointerAt(event.motion.x, event.motion.y, Mapping(), pending_);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (window_ == nullptr) break;
+      input_.PointerAt(event.button.x, event.button.y, Mapping(), pending_);
+      input_.Button(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, pending_);
+      break;
+    default:
+      break;  // the wake-up of a signal, and what the game has no use for
+  }
+}
+
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (window_ == nullptr || event.windowID != window_->Id()) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      pending_.QuitRequested();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window_->Redraw();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      input_.ReleaseButtons(pending_);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::PointerPlaced(int x, int y) {
+  if (window_ == nullptr || !canWarp_ || !window_->HasInputFocus()) return;
+  PointerPosition at = Mapping().ToWindow(x, y);
+  window_->WarpPointer(at.x, at.y);
+  input_.Warped(at.x, at.y);
+}
+
+void SdlBackend::LineInput(bool active) {
+  if (active == input_.LineInput()) return;
+  // What was typed before the switch counts as typed in the old way: a key pressed just
+  // before a line is read must neither be lost nor come twice.
+  Drain();
+  input_.SetLineInput(active);
+  if (!video_) return;
+  if (active) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void SdlBackend::ConsoleLine(std::string_view line) {
+  std::cout << line << std::endl;
+}
+
+void SdlBackend::ReportFatal(std::string_view message) {
+  std::cout.flush();
+  std::cerr << "vardeks: " << message << std::endl;
+  // A player who started the game from a desktop launcher has no terminal to read.
+  if (window_ != nullptr && window_->Shown()) window_->ShowError(message);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() {
+  return std::make_unique<SdlBackend>();
+}
+
+}  // namespace vardeks

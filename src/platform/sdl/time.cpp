@@ -1,0 +1,82 @@
+#include "platform/sdl/time.h"
+
+#include <ctime>
+
+#include <chrono>
+
+namespace vardeks::sdl {
+
+Nanos MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return Nanos{now.tv_sec} * kSecond + now.tv_nsec;
+}
+
+double LocalSecondsSinceMidnight() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+}
+
+QuitSignals::QuitSignals() {
+  sigemptyset(&signals_);
+  sigaddset(&signals_, SIGINT);
+  sigaddset(&signals_, SIGTERM);
+  sigaddset(&signals_, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  // The watcher only waits; a small stack keeps it from costing memory.
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  watching_ = pthread_create(
+                  &watcher_, &attributes,
+                  [](void* self) -> void* {
+                    static_cast<QuitSignals*>(self)->Watch();
+                    return nullptr;
+                  },
+                  this) == 0;
+  pthread_attr_destroy(&attributes);
+}
+
+QuitSignals::~QuitSignals() {
+  if (watching_) {
+    stopping_ = true;
+    pthread_kill(watcher_, SIGTERM);
+    pthread_join(watcher_, nullptr);
+  }
+  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+void QuitSignals::Watch() {
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&signals_, &signal) != 0) continue;
+    if (stopping_) return;
+    // The waker runs under the lock, so that once SetWaker has replaced it, the old one is
+    // never called again.
+    std::lock_guard lock(mutex_);
+    requested_ = true;
+    wake_.notify_all();
+    if (waker_) waker_();
+  }
+}
+
+void QuitSignals::SetWaker(std::function<void()> waker) {
+  std::lock_guard lock(mutex_);
+  waker_ = std::move(waker);
+}
+
+bool QuitSignals::Take() {
+  return requested_.exchange(false);
+}
+
+void QuitSignals::SleepUntil(Nanos deadline) {
+  std::unique_lock lock(mutex_);
+  Nanos left = deadline - MonotonicNow();
+  if (left <= 0) return;
+  wake_.wait_for(lock, std::chrono::nanoseconds(left), [this] { return requested_.load(); });
+}
+
+}  // namespace vardeks::sdl
