@@ -25,14 +25,14 @@ namespace {
 // pixel size resamples the grid and loses the exact shapes.
 constexpr int kUnitsPerPixel = 100;
 
-struct FontSpec {
+struct FontSource {
   const char* file;
   const char* tableName;
   int width;
   int height;
 };
 
-constexpr std::array<FontSpec, 4> kFonts = {{
+constexpr std::array<FontSource, 4> kFonts = {{
     {"Px_IBM_VGA8.ttf", "kVga8", 8, 16},
     {"Px_IBM_MDA.ttf", "kMda", 9, 14},
     {"Px_IBM_CGA.ttf", "kCga", 8, 8},
@@ -90,19 +90,19 @@ class Face {
 // advance is the cell width and the bitmap lies inside the cell. The one tolerated flaw is
 // a lone stray pixel outside the cell (the MDA font's 'Y' has one above it), which is cut.
 std::vector<std::uint16_t> RenderFont(FT_Library library, const std::string& dir,
-                                      const FontSpec& spec) {
-  const std::string path = (std::filesystem::path(dir) / spec.file).string();
+                                      const FontSource& source) {
+  const std::string path = (std::filesystem::path(dir) / source.file).string();
   const Face face(library, path);
-  const std::string where = std::string(spec.file) + ": ";
+  const std::string where = std::string(source.file) + ": ";
 
   if (face->units_per_EM % kUnitsPerPixel != 0) {
     throw FontError(where + "units per EM " + std::to_string(face->units_per_EM) +
                     " is not a whole number of pixels");
   }
   const int cellHeight = (face->ascender - face->descender) / kUnitsPerPixel;
-  if (cellHeight != spec.height) {
+  if (cellHeight != source.height) {
     throw FontError(where + "cell height " + std::to_string(cellHeight) + ", expected " +
-                    std::to_string(spec.height));
+                    std::to_string(source.height));
   }
   if (FT_Select_Charmap(face.Get(), FT_ENCODING_UNICODE) != 0) {
     throw FontError(where + "no Unicode character map");
@@ -112,7 +112,7 @@ std::vector<std::uint16_t> RenderFont(FT_Library library, const std::string& dir
   }
   const int baseline = face->ascender / kUnitsPerPixel;
 
-  std::vector<std::uint16_t> rows(256 * spec.height, 0);
+  std::vector<std::uint16_t> rows(256 * source.height, 0);
   for (int code = 1; code < 256; ++code) {
     const std::string glyphName =
         where + "code 0x" + Hex(code, 2) + " (U+" + Hex(vardeks::Cp437ToUnicode(code), 4) + "): ";
@@ -122,9 +122,9 @@ std::vector<std::uint16_t> RenderFont(FT_Library library, const std::string& dir
       throw FontError(glyphName + "cannot be rendered");
     }
     const FT_GlyphSlot slot = face->glyph;
-    if (slot->advance.x != spec.width * 64) {
+    if (slot->advance.x != source.width * 64) {
       throw FontError(glyphName + "advance " + std::to_string(slot->advance.x / 64.0) +
-                      " pixels, expected " + std::to_string(spec.width));
+                      " pixels, expected " + std::to_string(source.width));
     }
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.rows > 0 && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
@@ -139,24 +139,24 @@ std::vector<std::uint16_t> RenderFont(FT_Library library, const std::string& dir
         if (((line[x / 8] >> (7 - x % 8)) & 1) == 0) continue;
         const int cellX = left + x;
         const int cellY = top + y;
-        if (cellX < 0 || cellX >= spec.width || cellY < 0 || cellY >= spec.height) {
+        if (cellX < 0 || cellX >= source.width || cellY < 0 || cellY >= source.height) {
           ++stray;
           continue;
         }
-        rows[code * spec.height + cellY] |= static_cast<std::uint16_t>(0x8000u >> cellX);
+        rows[code * source.height + cellY] |= static_cast<std::uint16_t>(0x8000u >> cellX);
       }
     }
     if (stray > 1) {
       throw FontError(glyphName + std::to_string(stray) + " lit pixels outside the " +
-                      std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+                      std::to_string(source.width) + "x" + std::to_string(source.height) +
                       " cell (bitmap " + std::to_string(bitmap.width) + "x" +
                       std::to_string(bitmap.rows) + " at " + std::to_string(left) + "," +
                       std::to_string(top) + ")");
     }
     if (stray == 1) std::cerr << "vardeks-fontgen: " << glyphName << "cut one stray pixel\n";
     bool lit = false;
-    for (int y = 0; y < spec.height; ++y) {
-      lit = lit || rows[code * spec.height + y] != 0;
+    for (int y = 0; y < source.height; ++y) {
+      lit = lit || rows[code * source.height + y] != 0;
     }
     if (lit == IsBlankCode(code)) {
       throw FontError(glyphName + (lit ? "should be blank but is not" : "is blank"));
@@ -165,18 +165,20 @@ std::vector<std::uint16_t> RenderFont(FT_Library library, const std::string& dir
   return rows;
 }
 
-void WriteTable(std::ostream& out, const FontSpec& spec, const std::vector<std::uint16_t>& rows) {
-  out << "constexpr std::uint16_t " << spec.tableName << "Rows[256 * " << spec.height << "] = {\n";
+void WriteTable(std::ostream& out, const FontSource& source,
+                const std::vector<std::uint16_t>& rows) {
+  out << "constexpr std::uint16_t " << source.tableName << "Rows[256 * " << source.height
+      << "] = {\n";
   for (int code = 0; code < 256; ++code) {
     out << "   ";
-    for (int y = 0; y < spec.height; ++y) {
-      out << " 0x" << Hex(rows[code * spec.height + y], 4) << ",";
+    for (int y = 0; y < source.height; ++y) {
+      out << " 0x" << Hex(rows[code * source.height + y], 4) << ",";
     }
     out << "  // 0x" << Hex(code, 2) << "\n";
   }
   out << "};\n";
-  out << "constexpr Font " << spec.tableName << "{" << spec.width << ", " << spec.height << ", "
-      << spec.tableName << "Rows};\n\n";
+  out << "constexpr Font " << source.tableName << "{" << source.width << ", " << source.height
+      << ", " << source.tableName << "Rows};\n\n";
 }
 
 std::string Generate(const std::string& dir) {
@@ -185,8 +187,8 @@ std::string Generate(const std::string& dir) {
   out << "// Made by vardeks-fontgen from the fonts in " << dir << "; do not edit.\n\n"
       << "#include <stdexcept>\n#include <string>\n\n#include \"platform/font.h\"\n\n"
       << "namespace vardeks {\n\nnamespace {\n\n";
-  for (const FontSpec& spec : kFonts)
-    WriteTable(out, spec, RenderFont(freeType.Get(), dir, spec));
+  for (const FontSource& source : kFonts)
+    WriteTable(out, source, RenderFont(freeType.Get(), dir, source));
   out << "}  // namespace\n\n"
       << "const Font& GraphicsFont(int charWidth, int charHeight) {\n"
       << "  if (charWidth == 8 && charHeight == 16) return kVga8;\n"
