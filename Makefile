@@ -1,7 +1,7 @@
 # The two commands a new player or developer needs: `make play` and `make test`.
 # Each first installs the Debian packages that are missing, then configures into build/.
 
-PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc
+PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
