@@ -68,7 +68,6 @@ class Platform final : public EventSink {
   // The mouse interrupt: the driver's functions, or the registers left as they are when no
   // driver is installed. A read (function 3) is an input call.
   void MouseInterrupt(MouseRegisters& registers);
-  bool MouseInstalled() const { return options_.mouseInstalled; }
 
   // A line on the console, for messages before any mode is set.
   void ConsoleLine(std::string_view line);
@@ -85,7 +84,6 @@ class Platform final : public EventSink {
   const MouseDriver& Mouse() const { return mouse_; }
   const ClockEvent& Clock() const { return clock_; }
   const Keyboard& Keys() const { return keyboard_; }
-  Backend& GetBackend() { return backend_; }
 
   // EventSink: what the backend delivers.
   void KeyTyped(PcKey key) override;

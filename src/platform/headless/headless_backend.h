@@ -23,12 +23,11 @@ class HeadlessBackend final : public Backend {
   void SetDriver(Driver driver) { driver_ = std::move(driver); }
   // Lets this much virtual time pass over the next sleeps of the game.
   void AllowTime(Nanos span) { allowance_ += span; }
-  Nanos Allowance() const { return allowance_; }
   void SetWallClockStart(double secondsSinceMidnight) { wallStart_ = secondsSinceMidnight; }
 
   bool CanShow(const DisplayMode& mode) override;
   void ModeChanged(const DisplayMode&) override {}
-  void Present(const Frame&) override { ++presents_; }
+  void Present(const Frame&) override {}
   void Pump(EventSink&) override {}
   void Wait(EventSink& sink, Nanos deadline, bool timed) override;
   Nanos Now() override { return now_; }
@@ -38,15 +37,12 @@ class HeadlessBackend final : public Backend {
   void ConsoleLine(std::string_view line) override;
   void ReportFatal(std::string_view message) override;
 
-  int Presents() const { return presents_; }
-
  private:
   std::set<int> graphicsModes_;
   Driver driver_;
   Nanos now_ = 0;
   Nanos allowance_ = 0;
   double wallStart_ = 0;
-  int presents_ = 0;
 };
 
 }  // namespace vardeks
