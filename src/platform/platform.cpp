@@ -84,9 +84,21 @@ std::string Platform::ReadLine(std::size_t maxLength) {
   std::size_t room = static_cast<std::size_t>(std::max(0, screen.Mode().columns - startColumn));
   std::size_t longest = std::min(maxLength, room);
   std::string line;
-  screen.ShowCursor(true);
-  backend_.LineInput(true);
-  try {
+  // The cursor and the desktop's text input are on for exactly as long as the line is read,
+  // also when a quit request leaves it half typed.
+  struct LineInputScope {
+    Platform& platform;
+    explicit LineInputScope(Platform& p) : platform(p) {
+      platform.screen.ShowCursor(true);
+      platform.backend_.LineInput(true);
+    }
+    ~LineInputScope() {
+      platform.screen.ShowCursor(false);
+      platform.backend_.LineInput(false);
+    }
+  };
+  {
+    LineInputScope scope(*this);
     for (;;) {
       std::string key = PollKey();
       if (key.empty() || key[0] == '\0') continue;
@@ -107,13 +119,7 @@ std::string Platform::ReadLine(std::size_t maxLength) {
       line.push_back(static_cast<char>(code));
       screen.Print(key.substr(0, 1), false);
     }
-  } catch (...) {
-    screen.ShowCursor(false);
-    backend_.LineInput(false);
-    throw;
   }
-  screen.ShowCursor(false);
-  backend_.LineInput(false);
   screen.Print("", true);
   return line;
 }

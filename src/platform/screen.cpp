@@ -33,9 +33,7 @@ void Screen::SetMode(int number) {
 
 void Screen::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
-  // A cleared text cell is a blank in the colours now set.
-  auto blank = static_cast<std::uint16_t>(' ' | ((foreground_ & 15) | (background_ & 7) << 4) << 8);
-  std::fill(cells_.begin(), cells_.end(), blank);
+  std::fill(cells_.begin(), cells_.end(), BlankCell());
   row_ = 1;
   column_ = 1;
   Changed();
@@ -103,17 +101,18 @@ void Screen::ScrollUp() {
   } else {
     std::size_t columns = mode_->columns;
     std::copy(cells_.begin() + columns, cells_.end(), cells_.begin());
-    auto blank =
-        static_cast<std::uint16_t>(' ' | ((foreground_ & 15) | (background_ & 7) << 4) << 8);
-    std::fill(cells_.end() - columns, cells_.end(), blank);
+    std::fill(cells_.end() - columns, cells_.end(), BlankCell());
   }
+}
+
+std::uint16_t Screen::TextCell(std::uint8_t code) const {
+  auto attribute = static_cast<std::uint16_t>((foreground_ & 15) | (background_ & 7) << 4);
+  return static_cast<std::uint16_t>(code | attribute << 8);
 }
 
 void Screen::PaintCell(int row, int column, std::uint8_t code) {
   if (!mode_->Graphics()) {
-    auto attribute = static_cast<std::uint16_t>((foreground_ & 15) | (background_ & 7) << 4);
-    cells_[(row - 1) * mode_->columns + (column - 1)] =
-        static_cast<std::uint16_t>(code | attribute << 8);
+    cells_[(row - 1) * mode_->columns + (column - 1)] = TextCell(code);
     return;
   }
   // The whole character cell is repainted: glyph in colour 1 on 0.

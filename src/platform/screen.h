@@ -85,6 +85,9 @@ class Screen {
   void NewLine();
   void ScrollUp();
   void PaintCell(int row, int column, std::uint8_t code);
+  // A text cell with the code in the colours now set; a cleared cell is a blank in them.
+  std::uint16_t TextCell(std::uint8_t code) const;
+  std::uint16_t BlankCell() const { return TextCell(' '); }
 
   const DisplayMode* mode_;
   std::vector<std::uint8_t> pixels_;  // graphics modes
