@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -27,13 +26,17 @@ TEST(SdlClock, SecondsSinceMidnightFollowTheLocalTimeZone) {
        {Zone{"UTC0", 0}, Zone{"EST5", -5 * 3600}, Zone{"NPT-5:45", 5 * 3600 + 45 * 60}}) {
     setenv("TZ", zone.tz, 1);
     tzset();
-    double expected = std::fmod(static_cast<double>(std::time(nullptr)) + zone.offset, 86400.0);
+    std::time_t before = std::time(nullptr);
     double seconds = LocalSecondsSinceMidnight();
+    std::time_t after = std::time(nullptr);
     EXPECT_GE(seconds, 0.0);
     EXPECT_LT(seconds, 86400.0);
-    // Apart by at most a second, also across midnight.
-    double apart = std::fabs(seconds - expected);
-    EXPECT_LT(std::min(apart, 86400.0 - apart), 1.0) << zone.tz;
+    // Between the whole seconds read before and after it, fractions included, also across
+    // midnight: the clock may tick over between the readings. time() reads the kernel's
+    // coarse clock, which may lag the precise one by a few milliseconds.
+    double from = std::fmod(static_cast<double>(before) + zone.offset, 86400.0);
+    double late = std::fmod(seconds - from + 86400.0, 86400.0);
+    EXPECT_LT(late, static_cast<double>(after - before) + 1.05) << zone.tz;
   }
   if (saved != nullptr) {
     setenv("TZ", before.c_str(), 1);
