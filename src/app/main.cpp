@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/game.h"
 #include "app/startup.h"
+#include "game/game.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "app/game.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
+#include "game/game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"

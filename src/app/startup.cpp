@@ -3,9 +3,10 @@
 #include <cmath>
 #include <exception>
 
-#include "app/game.h"
 #include "board/status.h"
+#include "game/game.h"
 #include "platform/errors.h"
+#include "platform/platform.h"
 
 namespace vardeks {
 
@@ -15,7 +16,7 @@ namespace {
 // selection learns that it has run out of modes.
 struct TableReader {
   std::size_t next = 0;
-  const std::array<std::int16_t, 7>& Read() {
+  const VideoModeRow& Read() {
     if (next >= VideoModeTable.size()) throw DisplayError("Out of DATA");
     return VideoModeTable[next++];
   }
@@ -43,13 +44,13 @@ void SelectDisplayMode(Game& g) {
   for (;;) {
     try {
       const auto& row = reader.Read();
-      g.screenMode = row[0];
-      g.screenWidth = row[1];
-      g.screenHeight = row[2];
-      g.charWidth = row[3];
-      g.charHeight = row[4];
-      g.cellWidth = row[5];
-      g.cellHeight = row[6];
+      g.screenMode = row.screenMode;
+      g.screenWidth = row.screenWidth;
+      g.screenHeight = row.screenHeight;
+      g.charWidth = row.charWidth;
+      g.charHeight = row.charHeight;
+      g.cellWidth = row.cellWidth;
+      g.cellHeight = row.cellHeight;
       g.shortRows = g.charHeight == 8 ? 1 : 0;
       g.platform.SetMode(g.screenMode);
       return;

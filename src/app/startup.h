@@ -8,9 +8,19 @@ namespace vardeks {
 
 struct Game;
 
-// screenMode, screenWidth, screenHeight, charWidth, charHeight, cellWidth, cellHeight; tried
-// from the first row to the last.
-inline constexpr std::array<std::array<std::int16_t, 7>, 4> VideoModeTable{{
+// One display mode the game can play in, with the sizes of its text and its field cells.
+struct VideoModeRow {
+  std::int16_t screenMode;
+  std::int16_t screenWidth;
+  std::int16_t screenHeight;
+  std::int16_t charWidth;
+  std::int16_t charHeight;
+  std::int16_t cellWidth;
+  std::int16_t cellHeight;
+};
+
+// Tried from the first row to the last.
+inline constexpr std::array<VideoModeRow, 4> VideoModeTable{{
     {11, 640, 480, 8, 16, 16, 16},
     {4, 640, 400, 8, 16, 16, 16},
     {3, 720, 348, 9, 14, 18, 14},

@@ -5,7 +5,8 @@
 #include <ostream>
 #include <utility>
 
-#include "app/game.h"
+#include "game/game.h"
+#include "platform/platform.h"
 
 namespace vardeks {
 

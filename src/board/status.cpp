@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/game.h"
+#include "game/game.h"
+#include "platform/platform.h"
 
 namespace vardeks {
 

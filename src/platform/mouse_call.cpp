@@ -20,7 +20,7 @@ void MouseCall(Platform& platform, MouseCallState& state, std::int16_t& ax, std:
     state.stubReady = true;
   }
   MouseRegisters registers{ax, bx, cx, dx};
-  state.mouseGateway(registers);
+  state.mouseGateway.platform->MouseInterrupt(registers);
   ax = registers.ax;
   bx = registers.bx;
   cx = registers.cx;

@@ -5,25 +5,19 @@
 
 #include <cstdint>
 
+#include "game/game.h"
+#include "game/mouse_gateway.h"
 #include "platform/platform.h"
 
 namespace vardeks {
 
-// The way into the driver: on a PC a small routine that raises the mouse interrupt; here a
-// call into the platform's in-process driver.
-struct MouseGateway {
-  Platform* platform = nullptr;
-  void operator()(MouseRegisters& registers) const { platform->MouseInterrupt(registers); }
-};
-
-struct MouseCallState {
-  bool stubReady = false;
-  MouseGateway mouseGateway;
-  std::int16_t lastPointerX = 0;
-  std::int16_t lastPointerY = 0;
-};
-
 void MouseCall(Platform& platform, MouseCallState& state, std::int16_t& ax, std::int16_t& bx,
                std::int16_t& cx, std::int16_t& dx);
+
+// The mouse driver, reached with the game's platform and its own gateway state.
+inline void MouseCall(Game& g, std::int16_t& ax, std::int16_t& bx, std::int16_t& cx,
+                      std::int16_t& dx) {
+  MouseCall(g.platform, g.mouse, ax, bx, cx, dx);
+}
 
 }  // namespace vardeks

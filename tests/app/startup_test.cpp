@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "app/game.h"
 #include "app/startup.h"
+#include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
 #include "script_run.h"
 
 namespace vardeks {

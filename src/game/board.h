@@ -19,6 +19,18 @@ inline constexpr std::int16_t openBit = 0x0020;
 inline constexpr std::int16_t markBit = 0x0010;
 inline constexpr std::int16_t countMask = 0x000F;
 
+// The game counters, reset by every new game; the main loop's end test reads them.
+struct BoardState {
+  Board board{};
+  std::int16_t cellsToUncover = 0;
+  std::int16_t bombsLeft = 0;
+  std::int16_t satisfiedCells = 0;
+  // 0 playing, -1 over, -2 abandoned.
+  std::int16_t gameState = 0;
+  std::int16_t clockSeconds = 0;
+  std::int16_t clockRunning = 0;
+};
+
 inline std::int16_t& BoardAt(Board& board, int x, int y) {
   return board[(x + 1) + kBoardColumns * (y + 1)];
 }

@@ -19,4 +19,11 @@ inline constexpr std::int16_t kEmptyTime = 10000;
 // Indexed [t][slot] with t from 1 to 16; index 0 is never used.
 using RecordTables = std::array<std::array<RecordEntry, kRecordSlots>, kRecordTableCount + 1>;
 
+// The file's tables as last read, and the times entered during this run, which the exit merges
+// into the file's.
+struct Records {
+  RecordTables fileRecords{};
+  RecordTables newRecords{};
+};
+
 }  // namespace vardeks

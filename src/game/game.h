@@ -1,0 +1,26 @@
+#pragma once
+// The game's whole state: plain data split by owner, aggregated into the one context that
+// every operation takes. The parts are bases so that each member keeps its own name
+// (g.fieldWidth, g.board) and an operation or test that needs one part can take just that.
+
+#include "game/board.h"
+#include "game/display_geometry.h"
+#include "game/field_placement.h"
+#include "game/mouse_gateway.h"
+#include "game/play_input.h"
+#include "game/record_tables.h"
+#include "game/settings.h"
+
+namespace vardeks {
+
+class Platform;
+
+struct Game : Settings, DisplayGeometry, BoardState, FieldPlacement, PlayInput, Records {
+  explicit Game(Platform& p) : platform(p) {}
+
+  // The screen, keyboard, clock and random source the game draws and reads through.
+  Platform& platform;
+  MouseCallState mouse;
+};
+
+}  // namespace vardeks
