@@ -1,0 +1,142 @@
+#include "platform/terminal/detect.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace vardeks::terminal {
+
+namespace {
+
+std::optional<Protocol> ProtocolNamed(std::string_view name) {
+  for (Protocol protocol : {Protocol::kKitty, Protocol::kSixel, Protocol::kSymbols}) {
+    if (name == ProtocolName(protocol)) return protocol;
+  }
+  return std::nullopt;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The numbers of a CSI answer's parameters, separated by ';'.
+std::vector<int> Parameters(std::string_view text) {
+  std::vector<int> numbers{0};
+  for (char c : text) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    }
+  }
+  return numbers;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  constexpr std::string_view kOption = "--terminal";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == kOption) {
+      line.terminal = TerminalRequest{};
+    } else if (argument.starts_with(kOption) && argument.size() > kOption.size() &&
+               argument[kOption.size()] == '=') {
+      std::optional<Protocol> protocol = ProtocolNamed(argument.substr(kOption.size() + 1));
+      if (!protocol) {
+        line.unknown = std::string(argument);
+        continue;
+      }
+      line.terminal = TerminalRequest{protocol};
+    } else if (!line.unknown) {
+      line.unknown = std::string(argument);
+    }
+  }
+  return line;
+}
+
+std::optional<TerminalRequest> ChooseTerminal(const CommandLine& line, bool haveDisplay,
+                                              bool inputIsTerminal, bool outputIsTerminal) {
+  if (line.terminal) return line.terminal;
+  if (!haveDisplay && inputIsTerminal && outputIsTerminal) return TerminalRequest{};
+  return std::nullopt;
+}
+
+TerminalReplies ParseReplies(std::string_view input, std::string& rest) {
+  TerminalReplies replies;
+  rest.clear();
+  std::size_t at = 0;
+  while (at < input.size()) {
+    if (input.substr(at).starts_with("\x1b_G")) {
+      // ESC _ G <keys> ; <message> ESC backslash
+      std::size_t end = input.find("\x1b\\", at);
+      if (end == std::string_view::npos) break;
+      std::string_view body = input.substr(at + 3, end - at - 3);
+      std::size_t semicolon = body.find(';');
+      if (body.find("i=31") != std::string_view::npos && semicolon != std::string_view::npos &&
+          body.substr(semicolon + 1) == "OK") {
+        replies.kittyGraphics = true;
+      }
+      at = end + 2;
+      continue;
+    }
+    if (input.substr(at).starts_with("\x1b[")) {
+      std::size_t end = at + 2;
+      while (end < input.size() &&
+             ((input[end] >= '0' && input[end] <= '9') || input[end] == ';' || input[end] == '?'))
+        ++end;
+      if (end >= input.size()) break;
+      std::string_view parameters = input.substr(at + 2, end - at - 2);
+      char final = input[end];
+      if (final == 'c' && parameters.starts_with("?")) {
+        replies.attributes = true;
+        std::vector<int> numbers = Parameters(parameters.substr(1));
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
+          if (numbers[i] == 4) replies.sixel = true;
+        }
+        at = end + 1;
+        continue;
+      }
+      if (final == 't') {
+        std::vector<int> numbers = Parameters(parameters);
+        if (numbers.size() == 3 && numbers[0] == 6) {
+          replies.cellHeight = numbers[1];
+          replies.cellWidth = numbers[2];
+        }
+        at = end + 1;
+        continue;
+      }
+    }
+    rest += input[at];
+    ++at;
+  }
+  return replies;
+}
+
+TerminalEnvironment ReadEnvironment() {
+  TerminalEnvironment environment;
+  environment.term = Environment("TERM");
+  environment.termProgram = Environment("TERM_PROGRAM");
+  environment.kittyWindow = std::getenv("KITTY_WINDOW_ID") != nullptr;
+  environment.insideTmux = std::getenv("TMUX") != nullptr;
+  environment.insideScreen = std::getenv("STY") != nullptr;
+  return environment;
+}
+
+Protocol ChooseProtocol(const TerminalRequest& request, const TerminalEnvironment& environment,
+                        const TerminalReplies& replies) {
+  if (request.forced) return *request.forced;
+  if (environment.insideTmux || environment.insideScreen ||
+      environment.term.starts_with("screen") || environment.term.starts_with("tmux")) {
+    return Protocol::kSymbols;
+  }
+  if (replies.kittyGraphics || environment.kittyWindow || environment.term == "xterm-kitty") {
+    return Protocol::kKitty;
+  }
+  if (replies.sixel) return Protocol::kSixel;
+  if (environment.termProgram == "iTerm.app") return Protocol::kIterm2;
+  return Protocol::kSymbols;
+}
+
+}  // namespace vardeks::terminal

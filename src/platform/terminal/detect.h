@@ -1,0 +1,68 @@
+#pragma once
+// Which terminal the game runs in and what it can show: the command line's choice, the
+// environment, and the terminal's answers to a few questions asked at start.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/picture.h"
+
+namespace vardeks::terminal {
+
+// The command line: `--terminal` (choose the graphics from the terminal) or
+// `--terminal=kitty|sixel|symbols`.
+struct TerminalRequest {
+  std::optional<Protocol> forced;
+  friend bool operator==(const TerminalRequest&, const TerminalRequest&) = default;
+};
+
+struct CommandLine {
+  std::optional<TerminalRequest> terminal;
+  // An argument the program does not know, to be named in the error message.
+  std::optional<std::string> unknown;
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The terminal is used when asked for, and on its own when there is no desktop display
+// (neither X11 nor Wayland) but standard input and output are both a terminal.
+std::optional<TerminalRequest> ChooseTerminal(const CommandLine& line, bool haveDisplay,
+                                              bool inputIsTerminal, bool outputIsTerminal);
+
+// What the terminal answered to the questions of `kQueries`.
+struct TerminalReplies {
+  bool kittyGraphics = false;  // the kitty graphics query was answered OK
+  bool sixel = false;          // the device attributes list sixel graphics (4)
+  bool attributes = false;     // the device attributes came, so every answer is in
+  int cellWidth = 0;           // the character cell in pixels, when the terminal said
+  int cellHeight = 0;
+};
+
+// A kitty graphics query, the cell size in pixels, and the primary device attributes, which
+// every terminal answers and which therefore come last.
+inline constexpr std::string_view kQueries =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+
+// Reads the answers out of what the terminal sent; the rest (keys typed meanwhile) is left
+// in `rest`.
+TerminalReplies ParseReplies(std::string_view input, std::string& rest);
+
+// What the environment says of the terminal.
+struct TerminalEnvironment {
+  std::string term;           // TERM
+  std::string termProgram;    // TERM_PROGRAM
+  bool kittyWindow = false;   // KITTY_WINDOW_ID is set
+  bool insideTmux = false;    // TMUX is set
+  bool insideScreen = false;  // STY is set
+};
+
+TerminalEnvironment ReadEnvironment();
+
+// The command line's choice, else kitty graphics, sixel, iTerm2's images, and symbols where
+// the terminal shows no images. Inside tmux or screen images do not reach the terminal
+// unless it passes them through, so symbols are used there unless chosen otherwise.
+Protocol ChooseProtocol(const TerminalRequest& request, const TerminalEnvironment& environment,
+                        const TerminalReplies& replies);
+
+}  // namespace vardeks::terminal

@@ -1,0 +1,50 @@
+#pragma once
+// The terminal's keyboard and mouse as a PC's: the byte sequences a terminal sends are read
+// by libtermkey and become the PC keys the window gives for the same keys; SGR mouse reports
+// become the mouse driver's positions and buttons.
+
+#include <termkey.h>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/mouse_driver.h"
+
+namespace vardeks::terminal {
+
+// The PC key for a key libtermkey read, or nothing for one the PC keyboard has no key for
+// (F11, F12, Alt with a key, mouse reports).
+std::optional<PcKey> TranslateKey(const TermKeyKey& key);
+
+class KeyReader {
+ public:
+  // Maps a terminal cell (counted from 0) to the mouse driver's coordinates of the mode.
+  using CellMapper = std::function<PointerPosition(int column, int row)>;
+
+  KeyReader();
+  ~KeyReader();
+  KeyReader(const KeyReader&) = delete;
+  KeyReader& operator=(const KeyReader&) = delete;
+
+  void Feed(std::string_view bytes);
+  // Hands every complete key and mouse report to the sink. A lone Esc waits for the rest of
+  // a sequence until `now` is past the wait time; then it counts as the Esc key.
+  void Deliver(EventSink& sink, const CellMapper& mapper, Nanos now);
+  // When an incomplete sequence must be taken as it is, if one is waiting.
+  std::optional<Nanos> Deadline() const {
+    return pendingSince_ ? std::optional(*pendingSince_ + wait_) : std::nullopt;
+  }
+
+ private:
+  void Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper);
+
+  TermKey* termkey_;
+  Nanos wait_;
+  std::optional<Nanos> pendingSince_;
+  int buttons_ = 0;
+  std::optional<PointerPosition> lastCell_;
+};
+
+}  // namespace vardeks::terminal

@@ -1,0 +1,228 @@
+#include "platform/terminal/session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+
+#include "platform/system_clock.h"
+
+namespace vardeks::terminal {
+
+namespace {
+
+// Alternate screen, hidden cursor, no autowrap (the last cell of the last row would scroll
+// the screen), mouse reports with the buttons held while moving, in the SGR encoding.
+constexpr std::string_view kTake =
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kGiveBack = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// A signal handler has nothing but static storage to reach: what a crash must restore, and
+// the pipe that wakes the sleep. Set while a session is open; one session a process.
+struct SignalState {
+  std::atomic<int> output{-1};
+  std::atomic<int> input{-1};
+  termios saved{};
+  int wakeRead = -1;
+  std::atomic<int> wakeWrite{-1};
+  std::atomic<bool> resized{false};
+};
+SignalState signalState;
+
+void Wake(char what) {
+  int fd = signalState.wakeWrite.load();
+  if (fd >= 0) {
+    [[maybe_unused]] ssize_t written = write(fd, &what, 1);
+  }
+}
+
+void OnResize(int) {
+  int saved = errno;
+  signalState.resized = true;
+  Wake('w');
+  errno = saved;
+}
+
+// A crash leaves no chance to unwind: the terminal is given back with the calls a signal
+// handler may make, and the signal then does what it would have done.
+void OnCrash(int signal) {
+  int output = signalState.output.exchange(-1);
+  if (output >= 0) {
+    [[maybe_unused]] ssize_t written = write(output, kGiveBack.data(), kGiveBack.size());
+    tcsetattr(signalState.input.load(), TCSAFLUSH, &signalState.saved);
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+}  // namespace
+
+std::unique_ptr<Session> Session::Open(int input, int output) {
+  termios saved{};
+  if (!isatty(input) || !isatty(output) || tcgetattr(input, &saved) != 0) return nullptr;
+  return std::unique_ptr<Session>(new Session(input, output, saved));
+}
+
+Session::Session(int input, int output, const termios& saved)
+    : input_(input), output_(output), saved_(saved) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    signalState.wakeRead = pipeEnds[0];
+    signalState.wakeWrite = pipeEnds[1];
+  }
+  signalState.saved = saved;
+  signalState.input = input;
+  signalState.output = output;
+  quitSignals_.SetWaker([] { Wake('q'); });
+
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnResize;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = OnCrash;
+  action.sa_flags = SA_RESETHAND;
+  for (int signal : kCrashSignals)
+    sigaction(signal, &action, nullptr);
+
+  // Raw input, but Ctrl+C still interrupts (and quits as closing the window does); the
+  // suspend and quit characters would stop or kill the game behind the player's back.
+  termios raw = saved;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  tcsetattr(input_, TCSAFLUSH, &raw);
+  Write(kTake);
+}
+
+Session::~Session() {
+  Restore();
+  quitSignals_.SetWaker({});
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGWINCH, &action, nullptr);
+  for (int signal : kCrashSignals)
+    sigaction(signal, &action, nullptr);
+  int wakeWrite = signalState.wakeWrite.exchange(-1);
+  if (wakeWrite >= 0) close(wakeWrite);
+  if (signalState.wakeRead >= 0) close(signalState.wakeRead);
+  signalState.wakeRead = -1;
+}
+
+void Session::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  signalState.output = -1;
+  Write(kGiveBack);
+  tcsetattr(input_, TCSAFLUSH, &saved_);
+}
+
+void Session::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(output_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd out{output_, POLLOUT, 0};
+        poll(&out, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone; the end of input will say so
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string Session::Read() {
+  std::string bytes;
+  while (!inputClosed_) {
+    pollfd in{input_, POLLIN, 0};
+    if (poll(&in, 1, 0) != 1) break;
+    char chunk[4096];
+    ssize_t got = read(input_, chunk, sizeof chunk);
+    if (got > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    // The terminal hung up: as closing the window.
+    inputClosed_ = true;
+    quitFromInput_ = true;
+  }
+  return bytes;
+}
+
+void Session::DrainWakeups() {
+  char bytes[64];
+  while (signalState.wakeRead >= 0 && read(signalState.wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void Session::Sleep(Nanos deadline) {
+  Nanos left = deadline - MonotonicNow();
+  if (left <= 0) return;
+  pollfd fds[2] = {{signalState.wakeRead, POLLIN, 0}, {inputClosed_ ? -1 : input_, POLLIN, 0}};
+  timespec timeout{static_cast<time_t>(left / kSecond), static_cast<long>(left % kSecond)};
+  ppoll(fds, 2, &timeout, nullptr);
+}
+
+std::string Session::Ask(std::string_view questions, std::string_view lastAnswerEnd,
+                         Nanos patience) {
+  Write(questions);
+  Nanos deadline = MonotonicNow() + patience;
+  std::string answers;
+  while (MonotonicNow() < deadline) {
+    answers += Read();
+    // The last question's answer ends in this; the answers come in order.
+    std::size_t csi = answers.rfind("\x1b[?");
+    if (csi != std::string::npos && answers.find(lastAnswerEnd, csi) != std::string::npos) break;
+    if (inputClosed_) break;
+    pollfd in{input_, POLLIN, 0};
+    Nanos left = deadline - MonotonicNow();
+    poll(&in, 1, static_cast<int>(std::max<Nanos>(1, left / 1'000'000)));
+  }
+  return answers;
+}
+
+CellGrid Session::Grid(CellGrid fallback) const {
+  winsize size{};
+  CellGrid grid = fallback;
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return grid;
+  grid.columns = size.ws_col;
+  grid.rows = size.ws_row;
+  if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+    grid.cellWidth = size.ws_xpixel / size.ws_col;
+    grid.cellHeight = size.ws_ypixel / size.ws_row;
+  }
+  return grid;
+}
+
+bool Session::TakeResize() {
+  DrainWakeups();
+  return signalState.resized.exchange(false);
+}
+
+bool Session::TakeQuit() {
+  DrainWakeups();
+  bool quit = quitSignals_.Take() || quitFromInput_;
+  quitFromInput_ = false;
+  return quit;
+}
+
+}  // namespace vardeks::terminal

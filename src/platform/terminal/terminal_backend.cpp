@@ -1,0 +1,213 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/system_clock.h"
+#include "platform/terminal/key_input.h"
+#include "platform/terminal/session.h"
+#include "platform/terminal/text_screen.h"
+
+namespace vardeks {
+
+namespace {
+
+using terminal::CellGrid;
+
+// How long the terminal may take to answer the questions at start. Over a slow link an
+// answer that comes later is read as typed keys, which the game ignores.
+constexpr Nanos kAnswerPatience = kSecond / 2;
+// Without the terminal's word, a character cell is taken to be twice as tall as wide.
+constexpr CellGrid kUsualCells{80, 24, 8, 16};
+
+class Terminal final : public TerminalBackend {
+ public:
+  Terminal(std::unique_ptr<terminal::Session> session, terminal::Protocol protocol,
+           CellGrid cellSize, std::string_view typed);
+  ~Terminal() override;
+
+  void Serve(const Platform& platform) override { platform_ = &platform; }
+  terminal::Protocol GraphicsProtocol() const override { return painter_.Kind(); }
+
+  bool CanShow(const DisplayMode&) override { return true; }
+  void ModeChanged(const DisplayMode& mode) override;
+  void Present(const Frame& frame) override;
+  void Pump(EventSink& sink) override;
+  void Wait(EventSink& sink, Nanos deadline) override;
+  Nanos Now() override { return MonotonicNow(); }
+  double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
+  // A terminal cannot move the player's pointer; the driver's position stands until the
+  // player moves.
+  void PointerPlaced(int, int) override {}
+  // Typed characters come the same way in and out of line input.
+  void LineInput(bool) override {}
+  void ConsoleLine(std::string_view line) override;
+  void ReportFatal(std::string_view message) override;
+
+ private:
+  void Repaint();
+  void PaintText();
+  void TakeInput(EventSink& sink);
+  PointerPosition DriverAt(int column, int row) const;
+
+  std::unique_ptr<terminal::Session> session_;
+  const Platform* platform_ = nullptr;
+  DisplayMode mode_ = *FindDisplayMode(kTextMode);
+  CellGrid grid_;
+  CellGrid cellSize_ = kUsualCells;  // as the terminal told at start
+  terminal::PicturePainter painter_;
+  terminal::KeyReader keys_;
+  std::optional<terminal::TextPicture> textShown_;
+  bool tooSmallShown_ = false;
+  std::optional<Frame> lastFrame_;
+  std::vector<std::string> consoleLines_;
+};
+
+terminal::Protocol Detect(terminal::Session& session, const terminal::TerminalRequest& request,
+                          CellGrid& cellSize, std::string& typed) {
+  terminal::TerminalEnvironment environment = terminal::ReadEnvironment();
+  std::string answers = session.Ask(terminal::kQueries, "c", kAnswerPatience);
+  terminal::TerminalReplies replies = terminal::ParseReplies(answers, typed);
+  if (replies.cellWidth > 0 && replies.cellHeight > 0) {
+    cellSize.cellWidth = replies.cellWidth;
+    cellSize.cellHeight = replies.cellHeight;
+  }
+  return terminal::ChooseProtocol(request, environment, replies);
+}
+
+Terminal::Terminal(std::unique_ptr<terminal::Session> session, terminal::Protocol protocol,
+                   CellGrid cellSize, std::string_view typed)
+    : session_(std::move(session)), cellSize_(cellSize), painter_(protocol) {
+  keys_.Feed(typed);
+  grid_ = session_->Grid(cellSize_);
+}
+
+Terminal::~Terminal() {
+  session_->Restore();
+  for (const std::string& line : consoleLines_)
+    std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void Terminal::ModeChanged(const DisplayMode& mode) {
+  mode_ = mode;
+  lastFrame_.reset();
+  Repaint();
+}
+
+void Terminal::Repaint() {
+  textShown_.reset();
+  tooSmallShown_ = false;
+  painter_.Forget();
+  std::string clear = "\x1b[0m\x1b[2J";
+  if (painter_.Kind() == terminal::Protocol::kKitty) clear += "\x1b_Ga=d,d=A,q=2\x1b\\";
+  session_->Write(clear);
+  if (!mode_.Graphics()) {
+    PaintText();
+  } else if (lastFrame_) {
+    painter_.SetGrid(grid_);
+    session_->Write(painter_.Paint(*lastFrame_));
+  }
+}
+
+void Terminal::PaintText() {
+  if (platform_ == nullptr) return;
+  std::optional<terminal::TextOrigin> origin = terminal::CentreText(grid_.columns, grid_.rows);
+  if (!origin) {
+    if (!tooSmallShown_) session_->Write(terminal::PaintTooSmall(grid_.columns, grid_.rows));
+    tooSmallShown_ = true;
+    textShown_.reset();
+    return;
+  }
+  if (tooSmallShown_) {
+    session_->Write("\x1b[0m\x1b[2J");
+    tooSmallShown_ = false;
+  }
+  const MouseDriver& mouse = platform_->Mouse();
+  std::optional<PointerPosition> pointer;
+  if (mouse.Visible()) pointer = PointerPosition{mouse.X(), mouse.Y()};
+  terminal::TextPicture picture = terminal::CaptureText(platform_->screen, pointer);
+  session_->Write(terminal::PaintText(textShown_, picture, *origin));
+  textShown_ = picture;
+}
+
+void Terminal::Present(const Frame& frame) {
+  if (!mode_.Graphics()) {
+    PaintText();
+    return;
+  }
+  painter_.SetGrid(grid_);
+  session_->Write(painter_.Paint(frame));
+  lastFrame_ = frame;
+}
+
+PointerPosition Terminal::DriverAt(int column, int row) const {
+  if (!mode_.Graphics()) {
+    terminal::TextOrigin origin =
+        terminal::CentreText(grid_.columns, grid_.rows).value_or(terminal::TextOrigin{});
+    // 8 driver units a character each way; the centre of the character.
+    int x = (column - (origin.column - 1)) * 8 + 4;
+    int y = (row - (origin.row - 1)) * 8 + 4;
+    return {std::clamp(x, 0, mode_.mouseWidth - 1), std::clamp(y, 0, mode_.mouseHeight - 1)};
+  }
+  terminal::PictureCells cells = terminal::LayoutPicture(grid_, {mode_.width, mode_.height});
+  return terminal::CellToDriver(cells, {mode_.mouseWidth, mode_.mouseHeight}, column, row);
+}
+
+void Terminal::TakeInput(EventSink& sink) {
+  if (session_->TakeResize()) {
+    CellGrid grid = session_->Grid(cellSize_);
+    if (!(grid == grid_)) {
+      grid_ = grid;
+      Repaint();
+    }
+  }
+  keys_.Feed(session_->Read());
+  keys_.Deliver(
+      sink, [this](int column, int row) { return DriverAt(column, row); }, Now());
+  if (session_->TakeQuit()) sink.QuitRequested();
+}
+
+void Terminal::Pump(EventSink& sink) {
+  TakeInput(sink);
+}
+
+void Terminal::Wait(EventSink& sink, Nanos deadline) {
+  // A lone Esc is the Esc key once the rest of a sequence has had time to come.
+  if (std::optional<Nanos> escape = keys_.Deadline()) deadline = std::min(deadline, *escape);
+  session_->Sleep(deadline);
+  TakeInput(sink);
+}
+
+void Terminal::ConsoleLine(std::string_view line) {
+  // The alternate screen would take the line away with it: it is printed once the terminal
+  // is given back.
+  consoleLines_.emplace_back(line);
+}
+
+void Terminal::ReportFatal(std::string_view message) {
+  session_->Restore();
+  std::fflush(stdout);
+  std::fprintf(stderr, "vardeks: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalBackend> CreateTerminalBackend(const terminal::TerminalRequest& request,
+                                                       std::string& error) {
+  std::unique_ptr<terminal::Session> session = terminal::Session::Open(STDIN_FILENO, STDOUT_FILENO);
+  if (session == nullptr) {
+    error = "the terminal backend needs a terminal on standard input and output";
+    return nullptr;
+  }
+  CellGrid cellSize = kUsualCells;
+  std::string typed;
+  terminal::Protocol protocol = Detect(*session, request, cellSize, typed);
+  return std::make_unique<Terminal>(std::move(session), protocol, cellSize, typed);
+}
+
+}  // namespace vardeks
