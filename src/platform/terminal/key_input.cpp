@@ -1,5 +1,6 @@
 #include "platform/terminal/key_input.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/cp437.h"
@@ -116,17 +117,10 @@ KeyReader::~KeyReader() {
 }
 
 void KeyReader::Feed(std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
-    if (taken == 0 || taken == static_cast<std::size_t>(-1)) {
-      // The buffer is full: let the keys already in it go first.
-      break;
-    }
-    bytes.remove_prefix(taken);
-  }
+  unread_.append(bytes);
 }
 
-void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
+bool KeyReader::DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now) {
   for (;;) {
     TermKeyKey key;
     TermKeyResult result = termkey_getkey(termkey_, &key);
@@ -137,7 +131,7 @@ void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
     }
     if (result == TERMKEY_RES_AGAIN) {
       if (!pendingSince_) pendingSince_ = now;
-      if (now < *pendingSince_ + wait_) return;
+      if (now < *pendingSince_ + wait_) return false;
       pendingSince_.reset();
       if (termkey_getkey_force(termkey_, &key) == TERMKEY_RES_KEY) {
         Handle(key, sink, mapper);
@@ -145,7 +139,51 @@ void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
       }
     }
     pendingSince_.reset();
-    return;
+    return true;
+  }
+}
+
+void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
+  constexpr std::string_view kMouse = "\x1b[<";
+  for (;;) {
+    std::size_t mouse = unread_.find(kMouse);
+    std::size_t keys = std::min(mouse, unread_.size());
+    // The keys before the next mouse report.
+    std::size_t pushed = 0;
+    while (pushed < keys) {
+      std::size_t taken = termkey_push_bytes(termkey_, unread_.data() + pushed, keys - pushed);
+      if (taken == 0 || taken == static_cast<std::size_t>(-1)) break;
+      pushed += taken;
+      DeliverKeys(sink, mapper, now);
+    }
+    unread_.erase(0, pushed);
+    if (pushed < keys) return;  // libtermkey's buffer is full; the rest goes next time
+    if (!DeliverKeys(sink, mapper, now) || mouse == std::string::npos) return;
+    // ESC [ < code ; column ; row M (press or motion) or m (release)
+    std::size_t end = unread_.find_first_of("Mm", kMouse.size());
+    if (end == std::string::npos) {
+      // A report cut in two by the read: the rest is on its way, unless this is no report.
+      if (unread_.find_first_not_of("0123456789;", kMouse.size()) == std::string::npos) return;
+      unread_.erase(0, kMouse.size());
+      continue;
+    }
+    std::string_view body(unread_.data() + kMouse.size(), end - kMouse.size());
+    int numbers[3] = {0, 0, 0};
+    int count = 0;
+    bool valid = !body.empty();
+    for (char c : body) {
+      if (c == ';') {
+        if (++count > 2) valid = false;
+      } else if (c >= '0' && c <= '9' && count <= 2) {
+        numbers[count] = numbers[count] * 10 + (c - '0');
+      } else {
+        valid = false;
+      }
+    }
+    if (valid && count == 2) {
+      Mouse(numbers[0], numbers[1] - 1, numbers[2] - 1, unread_[end] == 'm', sink, mapper);
+    }
+    unread_.erase(0, end + 1);
   }
 }
 
@@ -154,6 +192,7 @@ void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper&
     if (auto pcKey = TranslateKey(key)) sink.KeyTyped(*pcKey);
     return;
   }
+  // The older encodings, from a terminal that ignored the request for SGR reports.
   TermKeyMouseEvent event;
   int button = 0;
   int line = 0;
@@ -161,17 +200,34 @@ void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper&
   if (termkey_interpret_mouse(termkey_, &key, &event, &button, &line, &col) != TERMKEY_RES_KEY) {
     return;
   }
-  PointerPosition cell{col - 1, line - 1};
+  int code = button == 0 ? 0 : button - 1;
+  if (event == TERMKEY_MOUSE_DRAG) code |= 32;
+  Mouse(event == TERMKEY_MOUSE_RELEASE && button == 0 ? 3 : code, col - 1, line - 1,
+        event == TERMKEY_MOUSE_RELEASE, sink, mapper);
+}
+
+void KeyReader::Mouse(int code, int column, int row, bool release, EventSink& sink,
+                      const CellMapper& mapper) {
+  PointerPosition cell{column, row};
   if (lastCell_ != cell) {
     lastCell_ = cell;
     PointerPosition driver = mapper(cell.x, cell.y);
     sink.MouseMoved(driver.x, driver.y);
   }
-  int bit = button == 1 ? 1 : button == 3 ? 2 : 0;
+  // Codes 0 to 2 are the left, middle and right button, 3 a release that does not say which
+  // (all let go); 32 marks motion, 64 the wheel, 4, 8 and 16 the modifiers.
+  if ((code & 64) != 0) return;
+  int number = code & 3;
+  bool motion = (code & 32) != 0;
+  int bit = number == 0 ? 1 : number == 2 ? 2 : 0;
   int buttons = buttons_;
-  if (event == TERMKEY_MOUSE_PRESS) buttons |= bit;
-  // A release that does not say which button (the older encodings) lets go of all.
-  if (event == TERMKEY_MOUSE_RELEASE) buttons = bit != 0 ? buttons & ~bit : 0;
+  if (number == 3) {
+    buttons = 0;
+  } else if (release) {
+    buttons &= ~bit;
+  } else if (!motion) {
+    buttons |= bit;
+  }
   if (buttons != buttons_) {
     buttons_ = buttons;
     sink.MouseButtons(buttons_);

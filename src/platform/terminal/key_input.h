@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -39,8 +40,15 @@ class KeyReader {
 
  private:
   void Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper);
+  // Hands libtermkey's keys over; false when it waits for the rest of a sequence.
+  bool DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now);
+  void Mouse(int code, int column, int row, bool release, EventSink& sink,
+             const CellMapper& mapper);
 
   TermKey* termkey_;
+  // What came after the keys handed to libtermkey: SGR mouse reports are read here, since
+  // terminfo's entries for xterm name the start of one as the old mouse encoding's prefix.
+  std::string unread_;
   Nanos wait_;
   std::optional<Nanos> pendingSince_;
   int buttons_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/cp437.h"
 
@@ -16,10 +17,10 @@ constexpr std::size_t kKittyChunk = 4096;
 // Every small image stays in a kitty terminal's memory under the ones drawn over it; after
 // this many the whole picture is sent once and the old ones are deleted.
 constexpr int kImagesBeforeWhole = 400;
-// The sub-blocks of a cell in the symbols mode: the quarter blocks split a cell in two
-// across and the eighth blocks finer down, so two by four.
+// The sub-blocks of a cell in the symbols mode: the quadrant blocks, of which Unicode has
+// every combination, so that any sub-block lit shows as lit.
 constexpr int kSymbolColumns = 2;
-constexpr int kSymbolRows = 4;
+constexpr int kSymbolRows = 2;
 
 std::string MoveTo(int row, int column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -114,6 +115,43 @@ std::string KittyImage(const std::vector<std::uint8_t>& rgb, int width, int heig
     out += "\x1b\\";
     if (payload.empty()) break;
   }
+  return out;
+}
+
+std::string SixelImage(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  // Two colour registers, black and white, each band of six rows painted in both, so that the
+  // old picture under the image never shows through; runs of a repeated sixel are counted.
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height) +
+                    "#0;2;0;0;0#1;2;100;100;100";
+  for (int band = 0; band * 6 < height; ++band) {
+    for (int colour = 0; colour < 2; ++colour) {
+      out += colour == 0 ? "#0" : "$#1";
+      auto sixelAt = [&](int x) {
+        int bits = 0;
+        for (int bit = 0; bit < 6 && band * 6 + bit < height; ++bit) {
+          std::size_t at = (static_cast<std::size_t>(band * 6 + bit) * width + x) * 4;
+          std::uint32_t rgb =
+              std::uint32_t{rgba[at]} << 16 | std::uint32_t{rgba[at + 1]} << 8 | rgba[at + 2];
+          if (Lit(rgb) == (colour == 1)) bits |= 1 << bit;
+        }
+        return static_cast<char>('?' + bits);
+      };
+      for (int x = 0; x < width;) {
+        char sixel = sixelAt(x);
+        int run = 1;
+        while (x + run < width && sixelAt(x + run) == sixel)
+          ++run;
+        if (run > 3) {
+          out += "!" + std::to_string(run) + sixel;
+        } else {
+          out.append(static_cast<std::size_t>(run), sixel);
+        }
+        x += run;
+      }
+    }
+    out += "-";
+  }
+  out += "\x1b\\";
   return out;
 }
 
@@ -243,9 +281,11 @@ std::string PicturePainter::EncodeRegion(const Frame& frame, const PictureCells&
   if (protocol_ == Protocol::kKitty) {
     return bytes + KittyImage(pixels, regionWidth, regionHeight, region.columns, region.rows);
   }
+  if (protocol_ == Protocol::kSixel) {
+    return bytes + SixelImage(pixels, regionWidth, regionHeight);
+  }
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_pixel_mode(
-      config, protocol_ == Protocol::kSixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_ITERM2);
+  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2);
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
   chafa_canvas_config_set_geometry(config, region.columns, region.rows);
   chafa_canvas_config_set_cell_geometry(config, grid_.cellWidth, grid_.cellHeight);
@@ -276,8 +316,8 @@ std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
     chafa_canvas_config_set_work_factor(config, 0.2f);
     ChafaSymbolMap* map = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(
-        map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
-                                          CHAFA_SYMBOL_TAG_SOLID));
+        map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF |
+                                          CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
     chafa_canvas_config_set_symbol_map(config, map);
     symbolCanvas_ = chafa_canvas_new(config);
     chafa_symbol_map_unref(map);
@@ -317,10 +357,12 @@ std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
       SymbolCell cell{chafa_canvas_get_char_at(symbolCanvas_, column, row),
                       Lit(static_cast<std::uint32_t>(foreground)),
                       Lit(static_cast<std::uint32_t>(background))};
-      if (cell.litForeground == cell.litBackground) {
-        // One colour all over: a blank or a full block, whatever symbol was picked.
-        cell = {cell.litForeground ? 0x2588u : 0x20u, cell.litForeground, false};
-      }
+      // One colour all over, however chafa put it, is a blank or a full block.
+      std::optional<bool> uniform;
+      if (cell.litForeground == cell.litBackground) uniform = cell.litForeground;
+      if (cell.character == 0x20) uniform = cell.litBackground;
+      if (cell.character == 0x2588) uniform = cell.litForeground;
+      if (uniform) cell = {*uniform ? 0x2588u : 0x20u, *uniform, false};
       SymbolCell& shown = symbols_[static_cast<std::size_t>(row) * cells_.columns + column];
       if (cell == shown) continue;
       shown = cell;

@@ -94,4 +94,7 @@ class PicturePainter {
 std::string KittyImage(const std::vector<std::uint8_t>& rgb, int width, int height, int columns,
                        int rows);
 
+// The sixel image of a two-colour RGBA picture, at the cursor.
+std::string SixelImage(const std::vector<std::uint8_t>& rgba, int width, int height);
+
 }  // namespace vardeks::terminal
