@@ -36,8 +36,10 @@ void Platform::SetMode(int number) {
 
 void Platform::StartInputCall() {
   backend_.Pump(*this);
-  if (quitPending_ && !quitRaised_) {
-    quitRaised_ = true;
+  // Each request is raised once; one that comes while the game handles the last is raised
+  // again, so a player who asks twice is not ignored.
+  if (quitRequests_ > quitsRaised_) {
+    quitsRaised_ = quitRequests_;
     throw QuitRequest{};
   }
   clock_.Deliver(backend_.Now());
@@ -248,7 +250,7 @@ void Platform::MouseButtons(int buttons) {
 
 void Platform::QuitRequested() {
   ++eventsSeen_;
-  quitPending_ = true;
+  ++quitRequests_;
 }
 
 }  // namespace vardeks

@@ -126,8 +126,8 @@ class Platform final : public EventSink {
 
   Shown shown_;
   Nanos lastPresent_ = 0;
-  bool quitPending_ = false;
-  bool quitRaised_ = false;
+  std::uint64_t quitRequests_ = 0;
+  std::uint64_t quitsRaised_ = 0;
 };
 
 }  // namespace vardeks

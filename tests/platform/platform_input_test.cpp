@@ -203,6 +203,11 @@ TEST_F(PlatformTest, QuitRequestReachesTheGameOnceAtItsNextInputCall) {
   backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
   EXPECT_THROW(platform.PollKey(), QuitRequest);
   EXPECT_NO_THROW(platform.PollKey());
+  // A second request, while the game is still on its way out, is raised again.
+  backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
+  backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
+  EXPECT_THROW(platform.WaitKeyOrTime(5), QuitRequest);
+  EXPECT_NO_THROW(platform.PollKey()) << "requests that came together are raised once";
 }
 
 TEST_F(PlatformTest, RefusedModeFailsAndLeavesTheScreen) {
