@@ -22,7 +22,11 @@ int main(int argc, char** argv) {
                  line.unknown->c_str());
     return 2;
   }
-  bool haveDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  bool haveDisplay = set("DISPLAY") || set("WAYLAND_DISPLAY");
   std::optional<vardeks::terminal::TerminalRequest> terminal = vardeks::terminal::ChooseTerminal(
       line, haveDisplay, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1);
   std::unique_ptr<vardeks::Backend> backend;
