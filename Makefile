@@ -1,8 +1,8 @@
 # The two commands a new player or developer needs: `make play` and `make test`.
 # Each first installs the Debian packages that are missing, then configures into build/.
 
-PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base
-TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev
+PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base libchafa-dev libtermkey-dev zlib1g-dev
+TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev tmux xterm
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test bench build build-sanitize deps-play deps-test format clean
@@ -16,6 +16,7 @@ test: deps-test build build-sanitize
 
 bench: deps-test build
 	./build/tests/sdl/vardeks-bench
+	./build/tests/terminal/vardeks-term-bench
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,0 +1,155 @@
+// vardeks-term-bench: the terminal backend measured through a pseudo-terminal of its own, as
+// a terminal of 100 x 30 cells of 10 x 20 pixels that answers the start-up questions like
+// one with kitty graphics and sixel. For each way of showing graphics: the bytes of the whole
+// graphics screen, of one changed field cell, the time from a key to the first byte of what
+// it changed, and the CPU used while the screen waits.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kQuiet = 300ms;  // no more output for this long: the screen is complete
+constexpr int kKeys = 20;
+constexpr auto kWaiting = 10s;
+
+class Pty {
+ public:
+  explicit Pty(const std::string& protocol) {
+    winsize size{30, 100, 1000, 600};
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      unsetenv("TMUX");
+      unsetenv("STY");
+      std::string option = "--terminal=" + protocol;
+      execl(VARDEKS_TERM_PROBE, VARDEKS_TERM_PROBE, "/dev/null", option.c_str(), nullptr);
+      _exit(127);
+    }
+    // The questions at start: the kitty query, the cell size, the device attributes.
+    std::string asked = ReadUntil("\x1b[c", 5s);
+    Write("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4;22c");
+  }
+  ~Pty() {
+    kill(pid_, SIGTERM);
+    Drain(1s);
+    waitpid(pid_, nullptr, 0);
+    close(master_);
+  }
+
+  void Write(const std::string& bytes) {
+    [[maybe_unused]] ssize_t written = write(master_, bytes.data(), bytes.size());
+  }
+  // Everything the program writes until it has been quiet for a while.
+  std::string Drain(std::chrono::milliseconds quiet = kQuiet) {
+    std::string out;
+    for (;;) {
+      pollfd in{master_, POLLIN, 0};
+      if (poll(&in, 1, static_cast<int>(quiet.count())) != 1) return out;
+      char chunk[65536];
+      ssize_t got = read(master_, chunk, sizeof chunk);
+      if (got <= 0) return out;
+      out.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  std::string ReadUntil(const std::string& end, std::chrono::milliseconds patience) {
+    std::string out;
+    auto deadline = Clock::now() + patience;
+    while (out.find(end) == std::string::npos && Clock::now() < deadline) {
+      pollfd in{master_, POLLIN, 0};
+      if (poll(&in, 1, 50) != 1) continue;
+      char chunk[4096];
+      ssize_t got = read(master_, chunk, sizeof chunk);
+      if (got <= 0) break;
+      out.append(chunk, static_cast<std::size_t>(got));
+    }
+    return out;
+  }
+  // Milliseconds from writing the key to the first byte it makes the program send.
+  double KeyToOutput(const std::string& key) {
+    auto start = Clock::now();
+    Write(key);
+    pollfd in{master_, POLLIN, 0};
+    poll(&in, 1, 2000);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    Drain();
+    return ms;
+  }
+  // User and system CPU of the program, in clock ticks.
+  long CpuTicks() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long user = 0;
+    long system = 0;
+    for (int i = 3; fields >> field; ++i) {
+      if (i == 14) user = std::stol(field);
+      if (i == 15) {
+        system = std::stol(field);
+        break;
+      }
+    }
+    return user + system;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+int main() {
+  std::printf("terminal backend, 100 x 30 cells of 10 x 20 pixels, the probe's mode 11 screen\n");
+  std::printf("%-10s %14s %14s %14s %14s %16s\n", "mode", "text screen B", "graphics B",
+              "cell change B", "key->out ms", "waiting CPU %");
+  bool allWell = true;
+  for (const char* protocol : {"kitty", "sixel", "symbols"}) {
+    Pty pty(protocol);
+    std::string text = pty.Drain();
+    pty.Write("G");
+    std::string graphics = pty.Drain();
+    // One 16 x 16 box, on and off, as the game draws one field cell.
+    std::vector<double> keys;
+    std::size_t cellBytes = 0;
+    for (int i = 0; i < kKeys; ++i) {
+      auto start = Clock::now();
+      pty.Write("X");
+      std::string change = pty.ReadUntil(i == 0 ? "" : "\x1b", 2s);
+      keys.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      change += pty.Drain();
+      cellBytes = std::max(cellBytes, change.size());
+    }
+    std::sort(keys.begin(), keys.end());
+    long before = pty.CpuTicks();
+    auto start = Clock::now();
+    std::string idle = pty.Drain(std::chrono::duration_cast<std::chrono::milliseconds>(kWaiting));
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu = 100.0 * static_cast<double>(pty.CpuTicks() - before) /
+                 static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    std::printf("%-10s %14zu %14zu %14zu %14.2f %16.3f\n", protocol, text.size(), graphics.size(),
+                cellBytes, keys[keys.size() / 2], cpu);
+    if (graphics.empty() || cellBytes == 0) allWell = false;
+  }
+  std::printf("aims: a cell change well under 1 KB in kitty and sixel; waiting under 0.1 %% of a core\n");
+  std::printf("(the waiting CPU is read in clock ticks of 10 ms over %lld s: 0.1 %% is one tick)\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kWaiting).count()));
+  return allWell ? 0 : 1;
+}
