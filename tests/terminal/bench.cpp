@@ -148,8 +148,10 @@ int main() {
                 cellBytes, keys[keys.size() / 2], cpu);
     if (graphics.empty() || cellBytes == 0) allWell = false;
   }
-  std::printf("aims: a cell change well under 1 KB in kitty and sixel; waiting under 0.1 %% of a core\n");
-  std::printf("(the waiting CPU is read in clock ticks of 10 ms over %lld s: 0.1 %% is one tick)\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kWaiting).count()));
+  std::printf(
+      "aims: a cell change well under 1 KB in kitty and sixel; waiting under 0.1 %% of a core\n");
+  std::printf(
+      "(the waiting CPU is read in clock ticks of 10 ms over %lld s: 0.1 %% is one tick)\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kWaiting).count()));
   return allWell ? 0 : 1;
 }

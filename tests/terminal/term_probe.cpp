@@ -1,4 +1,5 @@
-// vardeks-term-probe REPORT [--terminal[=kitty|sixel|symbols]]: the terminal backend without
+// vardeks-term-probe REPORT [--terminal[=kitty|sixel|symbols]] [--graphics]: the terminal
+// backend without
 // the game. Shows a known text screen and reports to the file REPORT every key the game's
 // poll gives and every change of the mouse driver's state:
 //   ready MODE PROTOCOL         the screen of the mode has been presented
@@ -11,16 +12,19 @@
 //   X  toggle one 16 x 16 box of the picture     L  read a line
 //   F  a fatal error (status 1)                  C  a crash (SIGSEGV)
 //   Q  end with status 0
+// With --graphics it starts in mode 11.
 
 #include <signal.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
+#include "probe_graphics.h"
 
 namespace {
 
@@ -63,13 +67,7 @@ class Probe {
 
   void ShowGraphics() {
     platform_.SetMode(11);
-    vardeks::Screen& screen = platform_.screen;
-    const vardeks::DisplayMode& mode = screen.Mode();
-    screen.Line(0, 0, mode.width - 1, mode.height - 1, 1, LineShape::kBox);
-    screen.Line(100, 100, 299, 199, 1, LineShape::kFilledBox);
-    screen.Line(8, mode.height - 8, mode.width / 2, mode.height / 2);
-    screen.Locate(2, 3);
-    screen.Print("vardeks terminal probe", false);
+    vardeks::terminal::test::DrawProbeGraphics(platform_.screen);
     Shown();
   }
 
@@ -172,8 +170,15 @@ int main(int argc, char** argv) {
   platform.MouseInterrupt(reset);
   vardeks::MouseRegisters show{1, 0, 0, 0};
   platform.MouseInterrupt(show);
+  bool graphics = false;
+  for (int i = 2; i < argc; ++i)
+    graphics = graphics || std::string(argv[i]) == "--graphics";
   try {
-    probe.ShowText();
+    if (graphics) {
+      probe.ShowGraphics();
+    } else {
+      probe.ShowText();
+    }
     return probe.Run();
   } catch (const vardeks::QuitRequest&) {
     probe.Report("quit");

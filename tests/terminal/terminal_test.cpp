@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_check.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/terminal/detect.h"
@@ -383,22 +384,11 @@ void Box(Frame& frame, int left, int top, int size, std::uint32_t colour) {
       frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = colour;
 }
 
-// What the terminal shows at the first output pixel of each screen pixel must be that pixel.
 void ExpectPictureShown(const VirtualTerminal& vt, const CellGrid& grid, const PictureCells& cells,
                         const Frame& frame) {
-  int width = cells.columns * grid.cellWidth;
-  int height = cells.rows * grid.cellHeight;
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      int outX = cells.column * grid.cellWidth + (x * width + frame.width - 1) / frame.width;
-      int outY = cells.row * grid.cellHeight + (y * height + frame.height - 1) / frame.height;
-      std::uint32_t expected = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
-      std::uint32_t shown = vt.Pixel(outX, outY);
-      bool same = (expected >= 0x808080) == (shown >= 0x808080);
-      ASSERT_TRUE(same) << "screen pixel (" << x << ", " << y << ") shows " << std::hex << shown
-                        << " for " << expected;
-    }
-  }
+  test::PictureDifference difference =
+      test::ComparePicture(frame, grid, cells, [&](int x, int y) { return vt.Pixel(x, y); });
+  EXPECT_EQ(difference.count, 0) << "first: " << difference.first;
 }
 
 class TerminalImages : public testing::TestWithParam<Protocol> {};

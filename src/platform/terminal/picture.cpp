@@ -261,16 +261,26 @@ std::string PicturePainter::EncodeRegion(const Frame& frame, const PictureCells&
   int top = region.row * grid_.cellHeight;
   int channels = protocol_ == Protocol::kKitty ? 3 : 4;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(regionWidth) * regionHeight * channels);
-  std::vector<int> sourceColumn(regionWidth);
+  // Each output pixel shows the screen pixels under it, lit when any of them is: where the
+  // terminal has fewer pixels than the screen, the one-pixel lines of the field stay.
+  auto footprint = [](int output, int source, int outputs) {
+    int first = SourceOf(output, source, outputs);
+    int end = std::max(first + 1, SourceOf(output + 1, source, outputs));
+    return std::pair{first, std::min(end, source)};
+  };
+  std::vector<std::pair<int, int>> columnsUnder(regionWidth);
   for (int x = 0; x < regionWidth; ++x)
-    sourceColumn[x] = SourceOf(left + x, frame.width, width);
+    columnsUnder[x] = footprint(left + x, frame.width, width);
   std::uint8_t* out = pixels.data();
   for (int y = 0; y < regionHeight; ++y) {
-    const std::uint32_t* source =
-        &frame.pixels[static_cast<std::size_t>(SourceOf(top + y, frame.height, height)) *
-                      frame.width];
+    auto [firstRow, endRow] = footprint(top + y, frame.height, height);
     for (int x = 0; x < regionWidth; ++x) {
-      std::uint32_t rgb = source[sourceColumn[x]];
+      std::uint32_t rgb = 0;
+      for (int sy = firstRow; sy < endRow && rgb == 0; ++sy) {
+        const std::uint32_t* row = &frame.pixels[static_cast<std::size_t>(sy) * frame.width];
+        for (int sx = columnsUnder[x].first; sx < columnsUnder[x].second; ++sx)
+          rgb |= row[sx];
+      }
       *out++ = static_cast<std::uint8_t>(rgb >> 16);
       *out++ = static_cast<std::uint8_t>(rgb >> 8);
       *out++ = static_cast<std::uint8_t>(rgb);

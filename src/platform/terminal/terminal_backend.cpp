@@ -53,6 +53,9 @@ class Terminal final : public TerminalBackend {
   void PaintText();
   void TakeInput(EventSink& sink);
   PointerPosition DriverAt(int column, int row) const;
+  // The cells the graphics may use: a sixel image that reaches the last row scrolls the
+  // screen, so sixel keeps off it.
+  CellGrid PictureGrid() const;
 
   std::unique_ptr<terminal::Session> session_;
   const Platform* platform_ = nullptr;
@@ -109,7 +112,7 @@ void Terminal::Repaint() {
   if (!mode_.Graphics()) {
     PaintText();
   } else if (lastFrame_) {
-    painter_.SetGrid(grid_);
+    painter_.SetGrid(PictureGrid());
     session_->Write(painter_.Paint(*lastFrame_));
   }
 }
@@ -140,7 +143,7 @@ void Terminal::Present(const Frame& frame) {
     PaintText();
     return;
   }
-  painter_.SetGrid(grid_);
+  painter_.SetGrid(PictureGrid());
   session_->Write(painter_.Paint(frame));
   lastFrame_ = frame;
 }
@@ -154,8 +157,15 @@ PointerPosition Terminal::DriverAt(int column, int row) const {
     int y = (row - (origin.row - 1)) * 8 + 4;
     return {std::clamp(x, 0, mode_.mouseWidth - 1), std::clamp(y, 0, mode_.mouseHeight - 1)};
   }
-  terminal::PictureCells cells = terminal::LayoutPicture(grid_, {mode_.width, mode_.height});
+  terminal::PictureCells cells =
+      terminal::LayoutPicture(PictureGrid(), {mode_.width, mode_.height});
   return terminal::CellToDriver(cells, {mode_.mouseWidth, mode_.mouseHeight}, column, row);
+}
+
+CellGrid Terminal::PictureGrid() const {
+  CellGrid grid = grid_;
+  if (painter_.Kind() == terminal::Protocol::kSixel && grid.rows > 1) --grid.rows;
+  return grid;
 }
 
 void Terminal::TakeInput(EventSink& sink) {
