@@ -18,9 +18,6 @@ namespace vardeks {
 
 namespace {
 
-constexpr std::int16_t kOptionsItem = 6;
-constexpr std::int16_t kExitItem = 7;
-
 // One game from its set-up to the hall of fame.
 void PlayGame(Game& g) {
   NewGame(g);
@@ -60,12 +57,12 @@ void RunMenusAndGames(Game& g) {
     if (g.level != 0) {
       std::int16_t levelChoice = LevelMenuItem(g.level);
       LevelMenu(g, levelChoice);
-      if (levelChoice == kOptionsItem) {
+      if (levelChoice == kLevelOptions) {
         std::int16_t variantChoice = VariantItem(g.computerCounts, g.layerVariant);
         VariantMenu(g, variantChoice);
         continue;
       }
-      if (levelChoice == kExitItem) return;
+      if (levelChoice == kLevelExit) return;
       g.level = LevelOfItem(levelChoice);
     }
     if (g.level <= 0) CustomFieldDialog(g);
@@ -82,10 +79,6 @@ std::int16_t LevelMenuItem(std::int16_t level) {
 
 std::int16_t LevelOfItem(std::int16_t levelChoice) {
   return static_cast<std::int16_t>((levelChoice + 1) % 6 - 1);
-}
-
-std::int16_t VariantItem(std::int16_t computerCounts, std::int16_t layerVariant) {
-  return static_cast<std::int16_t>(2 - 2 * layerVariant + computerCounts);
 }
 
 std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,

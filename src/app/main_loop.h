@@ -22,8 +22,7 @@ bool GameOver(Game& g);
 // The item of the level menu that stands for the level, and the level that an item stands for.
 std::int16_t LevelMenuItem(std::int16_t level);
 std::int16_t LevelOfItem(std::int16_t levelChoice);
-// The variant menu's item of the pair of flags, and the record table of a level and variant.
-std::int16_t VariantItem(std::int16_t computerCounts, std::int16_t layerVariant);
+// The record table of a level and variant.
 std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
                               std::int16_t layerVariant);
 

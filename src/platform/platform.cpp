@@ -261,7 +261,7 @@ void Platform::MouseButtons(int buttons) {
 
 void Platform::QuitRequested() {
   ++eventsSeen_;
-  ++quitRequests_;
+  quitPending_ = true;
 }
 
 }  // namespace vardeks

@@ -120,16 +120,12 @@ TEST(InputLoop, CursorMovesWithoutWrapping) {
   }
 }
 
-TEST(MainLoop, ItemsVariantsAndTablesAreNumberedAsTheMenusShowThem) {
+TEST(MainLoop, ItemsAndTablesAreNumberedAsTheMenusShowThem) {
   const std::int16_t items[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {-1, 5}};
   for (const auto& [level, item] : items) {
     EXPECT_EQ(LevelMenuItem(level), item) << "level " << level;
     EXPECT_EQ(LevelOfItem(item), level) << "item " << item;
   }
-  EXPECT_EQ(VariantItem(T, F), 1);
-  EXPECT_EQ(VariantItem(F, F), 2);
-  EXPECT_EQ(VariantItem(T, T), 3);
-  EXPECT_EQ(VariantItem(F, T), 4);
   EXPECT_EQ(RecordTableIndex(1, T, F), 1);
   EXPECT_EQ(RecordTableIndex(4, F, F), 8);
   EXPECT_EQ(RecordTableIndex(2, T, T), 10);
