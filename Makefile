@@ -16,6 +16,7 @@ test: deps-test build build-sanitize
 
 bench: deps-test build
 	./build/tests/sdl/vardeks-bench
+	./build/tests/board/vardeks-board-bench
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
