@@ -43,8 +43,9 @@ class MemoryFileService final : public FileService {
   // One line per call, in order: "open write shared create", "length", "read 120 12",
   // "write 0 2", "flush", "close", "abandon"; a failed call ends in " !" and the fault's number.
   std::vector<std::string> log;
-  // The most files that were open at the same time.
+  // The most files that were open at the same time, and how many are open now.
   int mostOpen = 0;
+  int OpenNow() const { return static_cast<int>(open_.size()); }
   // Calls that wrote, after the last flush of the file: what a crash would lose.
   int unflushedWrites = 0;
 
