@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "board/status.h"
+#include "board/drawing.h"
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
