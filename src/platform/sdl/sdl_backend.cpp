@@ -90,8 +90,6 @@ class SdlBackend final : public Backend {
   bool video_ = false;
   // Where the desktop cannot move the pointer (Wayland), the driver's position stands.
   bool canWarp_ = false;
-  // The pointer has just entered the window; its first motion event only says where.
-  bool pointerEntering_ = false;
   std::unique_ptr<sdl::Window> window_;
   bool windowFailed_ = false;
   DisplayMode mode_ = *FindDisplayMode(kTextMode);
@@ -223,15 +221,7 @@ void SdlBackend::Handle(const SDL_Event& event) {
       input_.Text(event.text.text, pending_);
       break;
     case SDL_MOUSEMOTION:
-      if (window_ == nullptr) break;
-      if (pointerEntering_) {
-        // Where the pointer came in, or where it already rested when the window opened under
-        // it: no move of the player's, so it must not steer a menu that just opened.
-        pointerEntering_ = false;
-        input_.Warped(event.motion.x, event.motion.y);
-        break;
-      }
-      input_.PointerAt(event.motion.x, event.motion.y, Mapping(), pending_);
+      if (window_ != nullptr) input_.PointerAt(event.motion.x, event.motion.y, Mapping(), pending_);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -253,9 +243,6 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       window_->Redraw();
-      break;
-    case SDL_WINDOWEVENT_ENTER:
-      pointerEntering_ = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       input_.ReleaseButtons(pending_);
