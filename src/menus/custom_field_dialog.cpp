@@ -45,7 +45,7 @@ std::int16_t Clamp(int value, int low, int high) {
 // Raising the count never leaves the field without a free cell.
 void RaiseBombs(Settings& s, int step) {
   s.bombCount = static_cast<std::int16_t>(s.bombCount + step);
-  if (Cells(s) <= s.bombCount) s.bombCount = static_cast<std::int16_t>(Cells(s) - 1);
+  KeepBombsBelowCells(s);
 }
 
 // Width and height step alike, each between 1 and its own largest value.
