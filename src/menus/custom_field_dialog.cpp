@@ -45,61 +45,35 @@ std::int16_t Clamp(int value, int low, int high) {
 // Raising the count never leaves the field without a free cell.
 void RaiseBombs(Settings& s, int step) {
   s.bombCount = static_cast<std::int16_t>(s.bombCount + step);
-  if (Cells(s) <= s.bombCount) s.bombCount = static_cast<std::int16_t>(Cells(s) - 1);
+  KeepBombsBelowCells(s);
 }
 
-void ChangeWidth(Settings& s, std::uint8_t scan) {
-  int w = s.fieldWidth;
+// Width and height step alike, each between 1 and its own largest value.
+std::int16_t StepSide(std::int16_t side, std::uint8_t scan, int largest) {
+  int value = side;
   switch (scan) {
     case scan::kUp:
-      w = std::max(w - 1, 1);
+      value = std::max(value - 1, 1);
       break;
     case scan::kDown:
-      w = std::min(w + 1, int{kMaxFieldWidth});
+      value = std::min(value + 1, largest);
       break;
     case scan::kPgUp:
-      w = std::max(w - 5, 1);
+      value = std::max(value - 5, 1);
       break;
     case scan::kPgDn:
-      w = std::min(w + 5, int{kMaxFieldWidth});
+      value = std::min(value + 5, largest);
       break;
     case scan::kHome:
-      w = 1;
+      value = 1;
       break;
     case scan::kEnd:
-      w = kMaxFieldWidth;
+      value = largest;
       break;
     default:
       break;
   }
-  s.fieldWidth = static_cast<std::int16_t>(w);
-}
-
-void ChangeHeight(Settings& s, std::uint8_t scan) {
-  int h = s.fieldHeight;
-  switch (scan) {
-    case scan::kUp:
-      h = std::max(h - 1, 1);
-      break;
-    case scan::kDown:
-      h = std::min(h + 1, int{kMaxFieldHeight});
-      break;
-    case scan::kPgUp:
-      h = std::max(h - 5, 1);
-      break;
-    case scan::kPgDn:
-      h = std::min(h + 5, int{kMaxFieldHeight});
-      break;
-    case scan::kHome:
-      h = 1;
-      break;
-    case scan::kEnd:
-      h = kMaxFieldHeight;
-      break;
-    default:
-      break;
-  }
-  s.fieldHeight = static_cast<std::int16_t>(h);
+  return static_cast<std::int16_t>(value);
 }
 
 void ChangeBombs(Settings& s, std::uint8_t scan) {
@@ -136,9 +110,9 @@ void ApplyDialogKey(Settings& s, std::int16_t selection, std::uint8_t scan,
   } else if (scan == scan::kRight) {
     candidate = static_cast<std::int16_t>(selection + 1);
   } else if (selection == kDialogWidth) {
-    ChangeWidth(s, scan);
+    s.fieldWidth = StepSide(s.fieldWidth, scan, kMaxFieldWidth);
   } else if (selection == kDialogHeight) {
-    ChangeHeight(s, scan);
+    s.fieldHeight = StepSide(s.fieldHeight, scan, kMaxFieldHeight);
   } else if (selection == kDialogBombs) {
     ChangeBombs(s, scan);
   }

@@ -15,10 +15,13 @@ namespace vardeks {
 namespace {
 
 using testing::ExpectedScreen;
+using testing::Field;
+using testing::FieldOf;
 using testing::MenuRun;
 using testing::SameScreen;
 using testing::Section;
 using testing::ShownText;
+using testing::ShowScreen;
 
 std::string Picture(int value, int width) {
   char text[16];
@@ -41,19 +44,6 @@ std::vector<std::string> DialogScreen(int selected, int width, int height, int b
   });
 }
 
-std::string ShowScreen(const std::string& name) {
-  return "echo --" + name + "\ndump text\ndump colors\n";
-}
-
-struct Field {
-  std::int16_t width, height, bombs;
-  friend bool operator==(const Field&, const Field&) = default;
-};
-
-void PrintTo(const Field& f, std::ostream* out) {
-  *out << f.width << " x " << f.height << " with " << f.bombs;
-}
-
 class DialogTest : public ::testing::Test {
  protected:
   explicit DialogTest(PlatformOptions options = {}) : run(options) {
@@ -65,13 +55,11 @@ class DialogTest : public ::testing::Test {
   }
 
   void SetField(Field f, std::int16_t level) {
-    run.g.fieldWidth = f.width;
-    run.g.fieldHeight = f.height;
-    run.g.bombCount = f.bombs;
+    testing::SetField(run.g, f);
     run.g.level = level;
   }
 
-  Field FieldNow() const { return {run.g.fieldWidth, run.g.fieldHeight, run.g.bombCount}; }
+  Field FieldNow() const { return FieldOf(run.g); }
 
   bool Run(const std::string& script) {
     return run.Run(script, [this] { CustomFieldDialog(run.g); });
@@ -94,15 +82,12 @@ TEST_F(DialogTest, OpensOnMainMenuUnlessTheLevelIsTheCustomOne) {
   for (const auto& [level, selected] : cases) {
     SCOPED_TRACE("level " + std::to_string(level));
     MenuRun fresh;
-    fresh.g.fieldWidth = 8;
-    fresh.g.fieldHeight = 9;
-    fresh.g.bombCount = 7;
+    testing::SetField(fresh.g, {8, 9, 7});
     fresh.g.level = level;
     ASSERT_TRUE(fresh.Run(ShowScreen("open") + "key Enter\n", [&] { CustomFieldDialog(fresh.g); }));
     EXPECT_TRUE(SameScreen(DialogScreen(selected, 8, 9, 7), Section(fresh.Lines(), "--open")));
     EXPECT_EQ(fresh.g.level, selected == 1 ? -1 : 0) << "Enter at once takes the way out";
-    EXPECT_EQ((Field{fresh.g.fieldWidth, fresh.g.fieldHeight, fresh.g.bombCount}),
-              (Field{8, 9, 7}));
+    EXPECT_EQ(FieldOf(fresh.g), (Field{8, 9, 7}));
     EXPECT_EQ(fresh.platform.screen.Mode().number, 0);
     EXPECT_EQ(fresh.platform.screen.Foreground(), 7);
     EXPECT_EQ(fresh.platform.screen.Background(), 0);
@@ -129,9 +114,7 @@ TEST_F(DialogTest, LeftAndRightMoveWithoutWrapAndUpDownNeverMove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + " then " + c.keys);
     MenuRun fresh;
-    fresh.g.fieldWidth = 30;
-    fresh.g.fieldHeight = 16;
-    fresh.g.bombCount = 99;
+    testing::SetField(fresh.g, {30, 16, 99});
     fresh.g.level = c.level;
     ASSERT_FALSE(fresh.Run(std::string("key ") + c.keys + "\n" + ShowScreen("moved"),
                            [&] { CustomFieldDialog(fresh.g); }));
@@ -201,15 +184,13 @@ TEST(DialogKeys, ValueKeysStepWithinTheirLimits) {
   };
   for (const KeyCase& c : cases) {
     Settings s;
-    s.fieldWidth = c.before.width;
-    s.fieldHeight = c.before.height;
-    s.bombCount = c.before.bombs;
+    testing::SetField(s, c.before);
     std::int16_t candidate = c.selection;
     ApplyDialogKey(s, c.selection, c.scan, candidate);
     SCOPED_TRACE("scan " + std::to_string(c.scan) + " on item " + std::to_string(c.selection) +
                  " with " + std::to_string(c.before.width) + " x " +
                  std::to_string(c.before.height) + ", " + std::to_string(c.before.bombs));
-    EXPECT_EQ((Field{s.fieldWidth, s.fieldHeight, s.bombCount}), c.after);
+    EXPECT_EQ(FieldOf(s), c.after);
     EXPECT_EQ(candidate, c.candidate);
   }
 }

@@ -12,46 +12,31 @@
 namespace vardeks {
 namespace {
 
-using testing::ExpectedScreen;
+using testing::Field;
+using testing::FieldOf;
 using testing::MenuRun;
 using testing::SameScreen;
 using testing::Section;
-using testing::ShownText;
 
 // The seven items, each centred on its row, the selected one bright.
 std::vector<std::string> LevelScreen(int selected) {
-  const ShownText items[] = {
-      {7, 37, "Beginner", '7'},      {9, 35, "Intermediate", '7'}, {11, 38, "Expert", '7'},
-      {13, 35, "Professional", '7'}, {15, 38, "Custom", '7'},      {17, 36, "Options...", '7'},
-      {19, 39, "Exit", '7'},
-  };
-  std::vector<ShownText> texts(std::begin(items), std::end(items));
-  if (selected >= 1 && selected <= 7) texts[selected - 1].colour = 'F';
-  return ExpectedScreen(texts);
+  return testing::ExpectedMenu({{7, 37, "Beginner", '7'},
+                                {9, 35, "Intermediate", '7'},
+                                {11, 38, "Expert", '7'},
+                                {13, 35, "Professional", '7'},
+                                {15, 38, "Custom", '7'},
+                                {17, 36, "Options...", '7'},
+                                {19, 39, "Exit", '7'}},
+                               selected);
 }
 
-const char* const kShowScreen = "echo --screen\ndump text\ndump colors\n";
-
-struct Field {
-  std::int16_t width, height, bombs;
-  friend bool operator==(const Field&, const Field&) = default;
-};
-
-Field FieldOf(const Game& g) {
-  return {g.fieldWidth, g.fieldHeight, g.bombCount};
-}
-
-void PrintTo(const Field& f, std::ostream* out) {
-  *out << f.width << " x " << f.height << " with " << f.bombs;
-}
+const std::string kShowScreen = testing::ShowScreen("screen");
 
 class LevelMenuTest : public ::testing::Test {
  protected:
   explicit LevelMenuTest(PlatformOptions options = {}) : run(options) {
     // A custom field, so that a preset visibly overwrites it.
-    run.g.fieldWidth = 12;
-    run.g.fieldHeight = 7;
-    run.g.bombCount = 33;
+    testing::SetField(run.g, {12, 7, 33});
     run.state = [this](std::ostream& out) {
       out << "choice " << choice << " field " << run.g.fieldWidth << " " << run.g.fieldHeight << " "
           << run.g.bombCount << "\n";
@@ -70,12 +55,9 @@ TEST_F(LevelMenuTest, OpensWithTheStartItemHighlightedAndEnterChoosesIt) {
   for (std::int16_t start = 1; start <= 7; ++start) {
     SCOPED_TRACE("start item " + std::to_string(start));
     MenuRun fresh;
-    fresh.g.fieldWidth = 12;
-    fresh.g.fieldHeight = 7;
-    fresh.g.bombCount = 33;
+    testing::SetField(fresh.g, {12, 7, 33});
     choice = start;
-    ASSERT_TRUE(
-        fresh.Run(std::string(kShowScreen) + "key Enter\n", [&] { LevelMenu(fresh.g, choice); }));
+    ASSERT_TRUE(fresh.Run(kShowScreen + "key Enter\n", [&] { LevelMenu(fresh.g, choice); }));
     EXPECT_TRUE(SameScreen(LevelScreen(start), Section(fresh.Lines(), "--screen")));
     EXPECT_EQ(choice, start);
     EXPECT_EQ(fresh.platform.screen.Mode().number, 0);
@@ -90,7 +72,7 @@ TEST_F(LevelMenuTest, OpensInTextModeFromAGraphicsScreen) {
   run.platform.SetMode(11);
   run.platform.screen.Print("left over", false);
   choice = 5;
-  ASSERT_TRUE(Run(std::string(kShowScreen) + "key Enter\n"));
+  ASSERT_TRUE(Run(kShowScreen + "key Enter\n"));
   EXPECT_TRUE(SameScreen(LevelScreen(5), Section(run.Lines(), "--screen")));
 }
 
@@ -101,9 +83,7 @@ TEST_F(LevelMenuTest, PresetsStoreTheirFieldAndTheOtherItemsLeaveItAlone) {
   };
   for (const auto& [item, field] : cases) {
     SCOPED_TRACE("item " + std::to_string(item));
-    run.g.fieldWidth = 12;
-    run.g.fieldHeight = 7;
-    run.g.bombCount = 33;
+    testing::SetField(run.g, {12, 7, 33});
     run.g.level = 3;
     run.g.computerCounts = 0;
     run.g.layerVariant = -1;
@@ -146,7 +126,7 @@ TEST_F(LevelMenuTest, KeysWithoutAMeaningDoNothing) {
   ASSERT_TRUE(
       Run("key Left Right PgUp PgDn Home End Esc a Z 5 Space Backspace Tab F1 F10 "
           "Center Ins Del KPPlus char:2\n" +
-          std::string(kShowScreen) + "key Enter\n"));
+          kShowScreen + "key Enter\n"));
   EXPECT_TRUE(SameScreen(LevelScreen(3), Section(run.Lines(), "--screen")));
   EXPECT_EQ(choice, 3);
   EXPECT_EQ(FieldOf(run.g), (Field{30, 16, 100}));
@@ -200,8 +180,7 @@ TEST_F(LevelMenuTest, MouseActsAsARelativeSelectorAndIgnoresSideways) {
 
 TEST_F(LevelMenuTest, ClickChoosesTheItemUnderItAndReturnsOnlyAfterTheRelease) {
   choice = 1;
-  ASSERT_TRUE(Run("mouse 320 72 1\necho --held\ndump state\n" + std::string(kShowScreen) +
-                  "mouse 320 72 0\n"));
+  ASSERT_TRUE(Run("mouse 320 72 1\necho --held\ndump state\n" + kShowScreen + "mouse 320 72 0\n"));
   auto lines = run.Lines();
   EXPECT_EQ(Section(lines, "--held"), std::vector<std::string>{"choice 3 field 12 7 33"})
       << "chosen, but the field is stored only after the button is up";
@@ -259,8 +238,8 @@ class LevelMenuWithoutMouse : public LevelMenuTest {
 
 TEST_F(LevelMenuWithoutMouse, KeyboardAloneMovesAndChoosesAndTheMouseDoesNothing) {
   choice = 1;
-  ASSERT_TRUE(Run("mouse 320 180 1\nkey Down Down\nmouse 320 0 1\n" + std::string(kShowScreen) +
-                  "key Up Enter\n"));
+  ASSERT_TRUE(
+      Run("mouse 320 180 1\nkey Down Down\nmouse 320 0 1\n" + kShowScreen + "key Up Enter\n"));
   EXPECT_TRUE(SameScreen(LevelScreen(3), Section(run.Lines(), "--screen")));
   EXPECT_EQ(choice, 2);
   EXPECT_EQ(FieldOf(run.g), (Field{16, 16, 40}));

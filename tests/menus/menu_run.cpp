@@ -29,6 +29,10 @@ std::vector<std::string> MenuRun::Lines() const {
   return lines;
 }
 
+void PrintTo(const Field& f, std::ostream* out) {
+  *out << f.width << " x " << f.height << " with " << f.bombs;
+}
+
 std::vector<std::string> ExpectedScreen(const std::vector<ShownText>& texts) {
   constexpr int kRows = 25, kColumns = 80;
   std::vector<std::string> text(kRows, std::string(kColumns, ' '));
@@ -49,6 +53,19 @@ std::vector<std::string> ExpectedScreen(const std::vector<ShownText>& texts) {
   }
   lines.insert(lines.end(), colours.begin(), colours.end());
   return lines;
+}
+
+std::vector<std::string> ExpectedMenu(std::vector<ShownText> items, int selected) {
+  for (ShownText& item : items)
+    item.colour = '7';
+  if (selected >= 1 && selected <= static_cast<int>(items.size())) {
+    items[static_cast<std::size_t>(selected - 1)].colour = 'F';
+  }
+  return ExpectedScreen(items);
+}
+
+std::string ShowScreen(const std::string& name) {
+  return "echo --" + name + "\ndump text\ndump colors\n";
 }
 
 ::testing::AssertionResult SameScreen(const std::vector<std::string>& expected,

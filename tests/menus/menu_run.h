@@ -39,6 +39,21 @@ class MenuRun {
   std::unique_ptr<ScriptRunner> runner_;
 };
 
+// The field size the settings hold.
+struct Field {
+  std::int16_t width, height, bombs;
+  friend bool operator==(const Field&, const Field&) = default;
+};
+void PrintTo(const Field& f, std::ostream* out);
+inline Field FieldOf(const Settings& s) {
+  return {s.fieldWidth, s.fieldHeight, s.bombCount};
+}
+inline void SetField(Settings& s, Field f) {
+  s.fieldWidth = f.width;
+  s.fieldHeight = f.height;
+  s.bombCount = f.bombs;
+}
+
 // A text on the screen: where it begins (from 1), and its colour as `dump colors` shows it.
 struct ShownText {
   int row;
@@ -50,6 +65,12 @@ struct ShownText {
 // What `dump text` then `dump colors` print for a text screen cleared in 7 on 0 with these
 // texts on it: 25 text lines, trailing blanks cut, then 25 lines of 80 colour digits.
 std::vector<std::string> ExpectedScreen(const std::vector<ShownText>& texts);
+
+// A menu's items, all plain but the selected one (counted from 1), which is bright.
+std::vector<std::string> ExpectedMenu(std::vector<ShownText> items, int selected);
+
+// The script lines that dump the screen's text and colours after an echo of `--name`.
+std::string ShowScreen(const std::string& name);
 
 // Compares dumped screens line by line; a difference names the text or colour row.
 ::testing::AssertionResult SameScreen(const std::vector<std::string>& expected,

@@ -9,25 +9,19 @@
 namespace vardeks {
 namespace {
 
-using testing::ExpectedScreen;
 using testing::MenuRun;
 using testing::SameScreen;
 using testing::Section;
-using testing::ShownText;
 
 std::vector<std::string> VariantScreen(int selected) {
-  const ShownText items[] = {
-      {10, 34, "Trebolundavia", '7'},
-      {12, 19, "Trebolundavia without counting by computer", '7'},
-      {14, 35, "Trebolmasky", '7'},
-      {16, 20, "Trebolmasky without counting by computer", '7'},
-  };
-  std::vector<ShownText> texts(std::begin(items), std::end(items));
-  texts.at(static_cast<std::size_t>(selected - 1)).colour = 'F';
-  return ExpectedScreen(texts);
+  return testing::ExpectedMenu({{10, 34, "Trebolundavia", '7'},
+                                {12, 19, "Trebolundavia without counting by computer", '7'},
+                                {14, 35, "Trebolmasky", '7'},
+                                {16, 20, "Trebolmasky without counting by computer", '7'}},
+                               selected);
 }
 
-const char* const kShowScreen = "echo --screen\ndump text\ndump colors\n";
+const std::string kShowScreen = testing::ShowScreen("screen");
 
 struct Flags {
   std::int16_t computerCounts, layerVariant;
@@ -65,7 +59,7 @@ TEST(VariantMenu, OpensOnTheItemOfTheFlagsAndStoresThemAgainOnEnter) {
     SCOPED_TRACE("start item " + std::to_string(start));
     VariantRun v(start);
     EXPECT_EQ(v.choice, start) << "the item computed from the flags";
-    ASSERT_TRUE(v.Run(std::string(kShowScreen) + "key Enter\n"));
+    ASSERT_TRUE(v.Run(kShowScreen + "key Enter\n"));
     EXPECT_TRUE(SameScreen(VariantScreen(start), Section(v.run.Lines(), "--screen")));
     EXPECT_EQ(v.choice, start);
     EXPECT_EQ(v.FlagsNow(), kFlagsOfItem[start - 1]);
@@ -130,7 +124,7 @@ TEST(VariantMenu, PointerYSelectsWrapsBeyondBothEndsAndIsPutBack) {
 
 TEST(VariantMenu, ClickChoosesAfterTheReleaseAndHeldButtonChoosesTheStart) {
   VariantRun click(1);
-  ASSERT_TRUE(click.Run("mouse 320 72 1\n" + std::string(kShowScreen) + "mouse 320 72 0\n"));
+  ASSERT_TRUE(click.Run("mouse 320 72 1\n" + kShowScreen + "mouse 320 72 0\n"));
   EXPECT_TRUE(SameScreen(VariantScreen(3), Section(click.run.Lines(), "--screen")))
       << "still shown while the button is held";
   EXPECT_EQ(click.choice, 3);

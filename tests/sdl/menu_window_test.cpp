@@ -131,13 +131,14 @@ TEST_F(MenuWindow, OpensAtTheTextModesSizeAndThePointerStepsOneItemAtATime) {
   EXPECT_EQ(AwaitHighlight(2), "") << "one item's height down selects the next item";
   EXPECT_NEAR(AwaitPointerNear(spot(2)), spot(2), 2) << "and the pointer is put on its spot";
 
-  // A short move changes nothing and leaves the pointer where it went.
+  // A short move changes nothing and leaves the pointer where it went, so that a second
+  // short move adds to it: 70 pixels in all are 13 units, past the next item's band.
   Xdotool({"mousemove_relative", "--", "0", "40"});
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(AwaitHighlight(2), "");
   EXPECT_NEAR(PointerY(), spot(2) + 40, 2);
-  Xdotool({"mousemove_relative", "--", "0", "90"});
-  EXPECT_EQ(AwaitHighlight(3), "") << "together a whole item's height";
+  Xdotool({"mousemove_relative", "--", "0", "30"});
+  EXPECT_EQ(AwaitHighlight(3), "") << "the two short moves together";
   EXPECT_NEAR(AwaitPointerNear(spot(3)), spot(3), 2);
 
   // A click as a hand makes it, the button down for a moment.
