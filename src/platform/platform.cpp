@@ -36,8 +36,10 @@ void Platform::SetMode(int number) {
 
 void Platform::StartInputCall() {
   backend_.Pump(*this);
-  if (quitPending_ && !quitRaised_) {
-    quitRaised_ = true;
+  // Each request is raised once; one that comes while the game handles the last is raised
+  // again, so a player who asks twice is not ignored.
+  if (quitRequests_ > quitsRaised_) {
+    quitsRaised_ = quitRequests_;
     throw QuitRequest{};
   }
   clock_.Deliver(backend_.Now());
@@ -51,10 +53,10 @@ void Platform::FinishInputCall(bool foundSomething) {
     return;
   }
   if (++emptyCalls_ <= kBusyCalls) return;
-  Idle(std::numeric_limits<Nanos>::max(), false);
+  Idle(std::numeric_limits<Nanos>::max());
 }
 
-void Platform::Idle(Nanos deadline, bool timed) {
+void Platform::Idle(Nanos deadline) {
   Present();
   Nanos now = backend_.Now();
   if (screen.Version() != versionAtSleep_) standingStill_ = false;
@@ -65,7 +67,7 @@ void Platform::Idle(Nanos deadline, bool timed) {
 
   std::uint64_t eventsBefore = eventsSeen_;
   versionAtSleep_ = screen.Version();
-  backend_.Wait(*this, limit, timed);
+  backend_.Wait(*this, limit);
   // A sleep that ran out with nothing happening, in a loop that draws nothing, will be
   // followed by the same again: the next one may be long.
   standingStill_ = eventsSeen_ == eventsBefore;
@@ -129,7 +131,7 @@ void Platform::WaitKeyOrTime(double seconds) {
   for (;;) {
     StartInputCall();
     if (!keyboard_.Empty() || backend_.Now() >= deadline) return;
-    Idle(deadline, true);
+    Idle(deadline);
   }
 }
 
@@ -248,7 +250,7 @@ void Platform::MouseButtons(int buttons) {
 
 void Platform::QuitRequested() {
   ++eventsSeen_;
-  quitPending_ = true;
+  ++quitRequests_;
 }
 
 }  // namespace vardeks

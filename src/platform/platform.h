@@ -104,7 +104,7 @@ class Platform final : public EventSink {
   void StartInputCall();
   void FinishInputCall(bool foundSomething);
   // Presents and sleeps until an event, the next tick or `deadline`.
-  void Idle(Nanos deadline, bool timed);
+  void Idle(Nanos deadline);
   Shown CurrentShown() const;
   bool BlinkOn() const;
   void PresentIfDue();
@@ -126,8 +126,8 @@ class Platform final : public EventSink {
 
   Shown shown_;
   Nanos lastPresent_ = 0;
-  bool quitPending_ = false;
-  bool quitRaised_ = false;
+  std::uint64_t quitRequests_ = 0;
+  std::uint64_t quitsRaised_ = 0;
 };
 
 }  // namespace vardeks

@@ -104,7 +104,7 @@ TEST_F(PlatformTest, TimedWaitEndsAtAKeyWhichStaysInTheBuffer) {
   platform.WaitKeyOrTime(5);
   EXPECT_LT(backend.now, 3 * kSecond);
   ASSERT_FALSE(backend.sleeps.empty());
-  EXPECT_TRUE(backend.sleeps.front().timed) << "a timed wait waits at once";
+  EXPECT_EQ(backend.sleeps.front().at, 0) << "a timed wait sleeps at once";
   EXPECT_EQ(platform.PollKey(), "k");
 }
 
@@ -203,6 +203,11 @@ TEST_F(PlatformTest, QuitRequestReachesTheGameOnceAtItsNextInputCall) {
   backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
   EXPECT_THROW(platform.PollKey(), QuitRequest);
   EXPECT_NO_THROW(platform.PollKey());
+  // A second request, while the game is still on its way out, is raised again.
+  backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
+  backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
+  EXPECT_THROW(platform.WaitKeyOrTime(5), QuitRequest);
+  EXPECT_NO_THROW(platform.PollKey()) << "requests that came together are raised once";
 }
 
 TEST_F(PlatformTest, RefusedModeFailsAndLeavesTheScreen) {

@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/quit_signals.h"
 #include "platform/sdl/input.h"
-#include "platform/sdl/time.h"
 #include "platform/sdl/video_drivers.h"
 #include "platform/sdl/window.h"
+#include "platform/system_clock.h"
 
 namespace vardeks {
 
@@ -67,9 +68,9 @@ class SdlBackend final : public Backend {
   void ModeChanged(const DisplayMode& mode) override;
   void Present(const Frame& frame) override;
   void Pump(EventSink& sink) override;
-  void Wait(EventSink& sink, Nanos deadline, bool timed) override;
-  Nanos Now() override { return sdl::MonotonicNow(); }
-  double SecondsSinceMidnight() override { return sdl::LocalSecondsSinceMidnight(); }
+  void Wait(EventSink& sink, Nanos deadline) override;
+  Nanos Now() override { return MonotonicNow(); }
+  double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
   void PointerPlaced(int x, int y) override;
   void LineInput(bool active) override;
   void ConsoleLine(std::string_view line) override;
@@ -85,7 +86,7 @@ class SdlBackend final : public Backend {
   void HandTo(EventSink& sink);
 
   // First, so that the signals are blocked before SDL starts any thread.
-  sdl::QuitSignals signals_;
+  QuitSignals signals_;
   bool video_ = false;
   // Where the desktop cannot move the pointer (Wayland), the driver's position stands.
   bool canWarp_ = false;
@@ -169,7 +170,7 @@ void SdlBackend::Pump(EventSink& sink) {
   HandTo(sink);
 }
 
-void SdlBackend::Wait(EventSink& sink, Nanos deadline, bool) {
+void SdlBackend::Wait(EventSink& sink, Nanos deadline) {
   Drain();
   if (pending_.Empty()) {
     Nanos left = deadline - Now();
