@@ -160,7 +160,9 @@ std::vector<std::string> Read(std::string_view bytes, Nanos later = 0) {
   Recorder recorder;
   auto mapper = [](int column, int row) { return PointerPosition{column * 10, row * 100}; };
   reader.Feed(bytes);
-  reader.Deliver(recorder, mapper, 0);
+  do {
+    reader.Deliver(recorder, mapper, 0);
+  } while (reader.Holding());
   if (later > 0) reader.Deliver(recorder, mapper, later);
   return recorder.events;
 }
@@ -225,6 +227,22 @@ TEST(TerminalKeys, LoneEscapeWaitsForTheRestOfASequence) {
   reader.Deliver(recorder, mapper, *reader.Deadline() - 1);
   EXPECT_EQ(recorder.events, std::vector<std::string>{"key 0 72"});
   EXPECT_FALSE(reader.Deadline().has_value());
+}
+
+TEST(TerminalKeys, PressAndReleaseReadTogetherAreHandedOverOneAtATime) {
+  KeyReader reader;
+  Recorder recorder;
+  auto mapper = [](int column, int row) { return PointerPosition{column, row}; };
+  reader.Feed("\x1b[<0;5;5M\x1b[<0;5;5mq");
+  reader.Deliver(recorder, mapper, 0);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"move 4 4", "buttons 1"}));
+  EXPECT_TRUE(reader.Holding());
+  reader.Deliver(recorder, mapper, 0);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"move 4 4", "buttons 1", "buttons 0"}));
+  reader.Deliver(recorder, mapper, 0);
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"move 4 4", "buttons 1", "buttons 0", "key 113"}));
+  EXPECT_FALSE(reader.Holding());
 }
 
 TEST(TerminalKeys, SgrMouseReportsBecomeDriverStates) {

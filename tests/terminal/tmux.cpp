@@ -59,6 +59,10 @@ std::string Tmux::Run(const std::string& arguments) {
   return output;
 }
 
+std::string Tmux::AttachCommand() const {
+  return "TMUX= tmux -L " + socket_ + " -f /dev/null attach";
+}
+
 void Tmux::Keys(const std::vector<std::string>& keys) {
   std::string line = "send-keys -t 0";
   for (const std::string& key : keys)

@@ -27,6 +27,11 @@ class Tmux {
   void Resize(int columns, int rows);
   // The screen, with the colours as escape sequences when asked.
   std::string Capture(bool escapes = false);
+  // Any tmux command on this server, such as "set -g mouse on".
+  std::string Command(const std::string& arguments) { return Run(arguments); }
+  // A shell command that shows this server's session as a client, for a terminal (another
+  // tmux pane) to run.
+  std::string AttachCommand() const;
   // A format of the pane, such as #{alternate_on}.
   std::string Format(const std::string& format);
   // The process started in the pane (the child of its shell).

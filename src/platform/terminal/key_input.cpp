@@ -145,6 +145,7 @@ bool KeyReader::DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now
 
 void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
   constexpr std::string_view kMouse = "\x1b[<";
+  holding_ = false;
   for (;;) {
     std::size_t mouse = unread_.find(kMouse);
     std::size_t keys = std::min(mouse, unread_.size());
@@ -180,10 +181,14 @@ void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
         valid = false;
       }
     }
-    if (valid && count == 2) {
-      Mouse(numbers[0], numbers[1] - 1, numbers[2] - 1, unread_[end] == 'm', sink, mapper);
-    }
+    bool changed =
+        valid && count == 2 &&
+        Mouse(numbers[0], numbers[1] - 1, numbers[2] - 1, unread_[end] == 'm', sink, mapper);
     unread_.erase(0, end + 1);
+    if (changed && !unread_.empty()) {
+      holding_ = true;
+      return;
+    }
   }
 }
 
@@ -206,7 +211,7 @@ void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper&
         event == TERMKEY_MOUSE_RELEASE, sink, mapper);
 }
 
-void KeyReader::Mouse(int code, int column, int row, bool release, EventSink& sink,
+bool KeyReader::Mouse(int code, int column, int row, bool release, EventSink& sink,
                       const CellMapper& mapper) {
   PointerPosition cell{column, row};
   if (lastCell_ != cell) {
@@ -216,7 +221,7 @@ void KeyReader::Mouse(int code, int column, int row, bool release, EventSink& si
   }
   // Codes 0 to 2 are the left, middle and right button, 3 a release that does not say which
   // (all let go); 32 marks motion, 64 the wheel, 4, 8 and 16 the modifiers.
-  if ((code & 64) != 0) return;
+  if ((code & 64) != 0) return false;
   int number = code & 3;
   bool motion = (code & 32) != 0;
   int bit = number == 0 ? 1 : number == 2 ? 2 : 0;
@@ -228,10 +233,10 @@ void KeyReader::Mouse(int code, int column, int row, bool release, EventSink& si
   } else if (!motion) {
     buttons |= bit;
   }
-  if (buttons != buttons_) {
-    buttons_ = buttons;
-    sink.MouseButtons(buttons_);
-  }
+  if (buttons == buttons_) return false;
+  buttons_ = buttons;
+  sink.MouseButtons(buttons_);
+  return true;
 }
 
 }  // namespace vardeks::terminal

@@ -30,9 +30,14 @@ class KeyReader {
   KeyReader& operator=(const KeyReader&) = delete;
 
   void Feed(std::string_view bytes);
-  // Hands every complete key and mouse report to the sink. A lone Esc waits for the rest of
-  // a sequence until `now` is past the wait time; then it counts as the Esc key.
+  // Hands every complete key and mouse report to the sink, up to the first change of the
+  // buttons: the game reads the buttons' state, not their presses, so a press and its
+  // release handed over together would never be seen. The rest waits for the next call.
+  // A lone Esc waits for the rest of a sequence until `now` is past the wait time; then it
+  // counts as the Esc key.
   void Deliver(EventSink& sink, const CellMapper& mapper, Nanos now);
+  // Whether input is held back for the next delivery (see Deliver).
+  bool Holding() const { return holding_; }
   // When an incomplete sequence must be taken as it is, if one is waiting.
   std::optional<Nanos> Deadline() const {
     return pendingSince_ ? std::optional(*pendingSince_ + wait_) : std::nullopt;
@@ -42,7 +47,8 @@ class KeyReader {
   void Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper);
   // Hands libtermkey's keys over; false when it waits for the rest of a sequence.
   bool DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now);
-  void Mouse(int code, int column, int row, bool release, EventSink& sink,
+  // Whether the buttons changed.
+  bool Mouse(int code, int column, int row, bool release, EventSink& sink,
              const CellMapper& mapper);
 
   TermKey* termkey_;
@@ -52,6 +58,7 @@ class KeyReader {
   Nanos wait_;
   std::optional<Nanos> pendingSince_;
   int buttons_ = 0;
+  bool holding_ = false;
   std::optional<PointerPosition> lastCell_;
 };
 

@@ -343,15 +343,33 @@ std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
   int poolWidth = cells_.columns * kSymbolColumns;
   int poolHeight = cells_.rows * kSymbolRows;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(poolWidth) * poolHeight * 4, 0);
+  std::vector<int> litPixels(static_cast<std::size_t>(poolWidth) * poolHeight, 0);
+  std::vector<int> allPixels(litPixels.size(), 0);
   for (int y = 0; y < frame.height; ++y) {
     int poolY = SourceOf(y, poolHeight, frame.height);
     for (int x = 0; x < frame.width; ++x) {
+      std::size_t pool =
+          static_cast<std::size_t>(poolY) * poolWidth + SourceOf(x, poolWidth, frame.width);
+      ++allPixels[pool];
       if (!Lit(frame.pixels[static_cast<std::size_t>(y) * frame.width + x])) continue;
-      std::size_t at =
-          (static_cast<std::size_t>(poolY) * poolWidth + SourceOf(x, poolWidth, frame.width)) * 4;
-      rgba[at] = rgba[at + 1] = rgba[at + 2] = 255;
+      ++litPixels[pool];
+      rgba[pool * 4] = rgba[pool * 4 + 1] = rgba[pool * 4 + 2] = 255;
     }
   }
+  // A pattern finer than the sub-blocks, such as the hatching of a covered field cell, would
+  // light all of them and look solid: where every sub-block of a cell is about half lit, the
+  // cell shows the medium shade instead.
+  auto textured = [&](int column, int row) {
+    for (int dy = 0; dy < kSymbolRows; ++dy) {
+      for (int dx = 0; dx < kSymbolColumns; ++dx) {
+        std::size_t pool = static_cast<std::size_t>(row * kSymbolRows + dy) * poolWidth +
+                           column * kSymbolColumns + dx;
+        int lit = litPixels[pool] * 10;
+        if (lit < 3 * allPixels[pool] || lit > 7 * allPixels[pool]) return false;
+      }
+    }
+    return true;
+  };
   for (std::size_t at = 3; at < rgba.size(); at += 4)
     rgba[at] = 255;
   chafa_canvas_draw_all_pixels(symbolCanvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
@@ -373,6 +391,7 @@ std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
       if (cell.character == 0x20) uniform = cell.litBackground;
       if (cell.character == 0x2588) uniform = cell.litForeground;
       if (uniform) cell = {*uniform ? 0x2588u : 0x20u, *uniform, false};
+      if (textured(column, row)) cell = {0x2592, true, false};
       SymbolCell& shown = symbols_[static_cast<std::size_t>(row) * cells_.columns + column];
       if (cell == shown) continue;
       shown = cell;

@@ -189,7 +189,7 @@ void Terminal::Pump(EventSink& sink) {
 void Terminal::Wait(EventSink& sink, Nanos deadline) {
   // A lone Esc is the Esc key once the rest of a sequence has had time to come.
   if (std::optional<Nanos> escape = keys_.Deadline()) deadline = std::min(deadline, *escape);
-  session_->Sleep(deadline);
+  if (!keys_.Holding()) session_->Sleep(deadline);
   TakeInput(sink);
 }
 
