@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,7 +32,8 @@ constexpr auto kWaiting = 10s;
 
 class Pty {
  public:
-  explicit Pty(const std::string& protocol) {
+  // The probe, or the game itself when `game` is set.
+  explicit Pty(const std::string& protocol, bool game = false, const std::string& folder = "") {
     winsize size{30, 100, 1000, 600};
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
@@ -39,6 +41,11 @@ class Pty {
       unsetenv("TMUX");
       unsetenv("STY");
       std::string option = "--terminal=" + protocol;
+      if (game) {
+        // The records file goes into a folder of the benchmark's own.
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        execl(VARDEKS_GAME, VARDEKS_GAME, option.c_str(), nullptr);
+      }
       execl(VARDEKS_TERM_PROBE, VARDEKS_TERM_PROBE, "/dev/null", option.c_str(), nullptr);
       _exit(127);
     }
@@ -148,6 +155,22 @@ int main() {
                 cellBytes, keys[keys.size() / 2], cpu);
     if (graphics.empty() || cellBytes == 0) allWell = false;
   }
+  // The game: the level menu, then Beginner chosen and its field drawn.
+  std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-bench-XXXXXX").string();
+  std::string folder = mkdtemp(pattern.data());
+  std::printf("\nthe game: bytes for the level menu and for a whole Beginner set-up\n");
+  std::printf("%-10s %14s %16s\n", "mode", "level menu B", "Beginner B");
+  for (const char* protocol : {"kitty", "sixel", "symbols"}) {
+    Pty pty(protocol, true, folder);
+    std::string menu = pty.Drain();
+    pty.Write("\r");
+    std::string beginner = pty.Drain();
+    std::printf("%-10s %14zu %16zu\n", protocol, menu.size(), beginner.size());
+    if (menu.empty() || beginner.empty()) allWell = false;
+    pty.Write("\x1b");
+    pty.Drain();
+  }
+  std::filesystem::remove_all(folder);
   std::printf(
       "aims: a cell change well under 1 KB in kitty and sixel; waiting under 0.1 %% of a core\n");
   std::printf(
