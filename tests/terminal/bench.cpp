@@ -159,13 +159,25 @@ int main() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-bench-XXXXXX").string();
   std::string folder = mkdtemp(pattern.data());
   std::printf("\nthe game: bytes for the level menu and for a whole Beginner set-up\n");
-  std::printf("%-10s %14s %16s\n", "mode", "level menu B", "Beginner B");
+  std::printf("%-10s %14s %16s %16s %16s\n", "mode", "level menu B", "Beginner B",
+              "B while waiting", "waiting CPU %");
   for (const char* protocol : {"kitty", "sixel", "symbols"}) {
     Pty pty(protocol, true, folder);
     std::string menu = pty.Drain();
     pty.Write("\r");
     std::string beginner = pty.Drain();
-    std::printf("%-10s %14zu %16zu\n", protocol, menu.size(), beginner.size());
+    // The game waits at the new field (its clock starts with the first move).
+    long before = pty.CpuTicks();
+    auto start = Clock::now();
+    std::string ticking =
+        pty.Drain(std::chrono::duration_cast<std::chrono::milliseconds>(kWaiting));
+    while (Clock::now() - start < kWaiting)
+      ticking += pty.Drain(std::chrono::duration_cast<std::chrono::milliseconds>(kWaiting));
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu = 100.0 * static_cast<double>(pty.CpuTicks() - before) /
+                 static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    std::printf("%-10s %14zu %16zu %16zu %16.3f\n", protocol, menu.size(), beginner.size(),
+                ticking.size(), cpu);
     if (menu.empty() || beginner.empty()) allWell = false;
     pty.Write("\x1b");
     pty.Drain();
