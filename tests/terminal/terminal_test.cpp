@@ -155,8 +155,9 @@ struct Recorder final : EventSink {
   void QuitRequested() override { events.push_back("quit"); }
 };
 
-std::vector<std::string> Read(std::string_view bytes, Nanos later = 0) {
-  KeyReader reader;
+std::vector<std::string> Read(std::string_view bytes, Nanos later = 0,
+                              const char* terminalType = "xterm-256color") {
+  KeyReader reader(terminalType);
   Recorder recorder;
   auto mapper = [](int column, int row) { return PointerPosition{column * 10, row * 100}; };
   reader.Feed(bytes);
@@ -208,15 +209,21 @@ TEST(TerminalKeys, SequencesBecomePcKeys) {
       {"\x1bOm", V{"key 0 74"}},
       {"\xe2\x98\xba", V{"key 1"}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Read(c.bytes), c.events) << "bytes " << testing::PrintToString(std::string(c.bytes));
+  // The usual sequences whatever the terminal says it is; the Linux console's F1 from its
+  // own entry.
+  for (const char* type : {"xterm-256color", "screen", "linux", "xterm"}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Read(c.bytes, 0, type), c.events)
+          << type << ", bytes " << testing::PrintToString(std::string(c.bytes));
+    }
   }
+  EXPECT_EQ(Read("\x1b[[A", 0, "linux"), std::vector<std::string>{"key 0 59"});
 }
 
 TEST(TerminalKeys, LoneEscapeWaitsForTheRestOfASequence) {
   EXPECT_EQ(Read("\x1b"), std::vector<std::string>{});
   EXPECT_EQ(Read("\x1b", kSecond), std::vector<std::string>{"key 27"});
-  KeyReader reader;
+  KeyReader reader("xterm-256color");
   Recorder recorder;
   auto mapper = [](int, int) { return PointerPosition{0, 0}; };
   reader.Feed("\x1b");
@@ -230,7 +237,7 @@ TEST(TerminalKeys, LoneEscapeWaitsForTheRestOfASequence) {
 }
 
 TEST(TerminalKeys, PressAndReleaseReadTogetherAreHandedOverOneAtATime) {
-  KeyReader reader;
+  KeyReader reader("xterm-256color");
   Recorder recorder;
   auto mapper = [](int column, int row) { return PointerPosition{column, row}; };
   reader.Feed("\x1b[<0;5;5M\x1b[<0;5;5mq");
@@ -438,6 +445,28 @@ TEST_P(TerminalImages, ImageSentIsThePictureDrawnAndOneCellCostsLittle) {
   ExpectPictureShown(vt, grid, painter.Cells(), frame);
   EXPECT_LT(two.size(), 2000u);
   EXPECT_EQ(painter.Paint(frame), "");
+}
+
+TEST(TerminalKitty, ManySmallImagesAreReplacedByOneWholePicture) {
+  CellGrid grid{100, 30, 10, 20};
+  VirtualTerminal vt(100, 30, 10, 20);
+  PicturePainter painter(Protocol::kKitty);
+  painter.SetGrid(grid);
+  Frame frame = TestFrame(640, 480);
+  vt.Run(painter.Paint(frame));
+  int wholes = 0;
+  for (int i = 0; i < 450; ++i) {
+    int left = 16 * (i % 40);
+    int top = 16 * (i / 40 % 30);
+    bool lit = frame.pixels[static_cast<std::size_t>(top + 8) * frame.width + left + 8] != 0;
+    Box(frame, left, top, 16, lit ? 0 : 0xFFFFFF);
+    std::string out = painter.Paint(frame);
+    if (out.find("a=d,d=A") != std::string::npos) ++wholes;
+    vt.Run(out);
+  }
+  // The terminal drops the old images now and then; what it shows stays the picture.
+  EXPECT_GE(wholes, 1);
+  ExpectPictureShown(vt, grid, painter.Cells(), frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, TerminalImages,

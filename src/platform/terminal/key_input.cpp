@@ -50,6 +50,9 @@ std::optional<PcKey> SymbolKey(TermKeySym sym, int modifiers) {
       return shift ? PcKey::Extended(kShiftTab) : PcKey::Char(key::kTab);
     case TERMKEY_SYM_SPACE:
       return PcKey::Char(key::kSpace);
+    case TERMKEY_SYM_SUSPEND:
+      // The Linux console's entry names Ctrl+Z the suspend key; the game runs with it off.
+      return PcKey::Char(26);
     case TERMKEY_SYM_KPPLUS:
       return PcKey::Extended(scan::kKeypadPlus);
     case TERMKEY_SYM_KPMINUS:
@@ -104,9 +107,9 @@ std::optional<PcKey> TranslateKey(const TermKeyKey& key) {
   }
 }
 
-KeyReader::KeyReader() {
-  const char* term = std::getenv("TERM");
-  termkey_ = termkey_new_abstract(term != nullptr ? term : "xterm",
+KeyReader::KeyReader(const char* terminalType) {
+  const char* term = terminalType != nullptr ? terminalType : std::getenv("TERM");
+  termkey_ = termkey_new_abstract(term != nullptr && *term != '\0' ? term : "xterm",
                                   TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS);
   termkey_set_canonflags(termkey_, termkey_get_canonflags(termkey_) | TERMKEY_CANON_DELBS);
   wait_ = Nanos{termkey_get_waittime(termkey_)} * 1'000'000;

@@ -24,7 +24,9 @@ class KeyReader {
   // Maps a terminal cell (counted from 0) to the mouse driver's coordinates of the mode.
   using CellMapper = std::function<PointerPosition(int column, int row)>;
 
-  KeyReader();
+  // The terminal type names the terminfo entry whose key sequences are read besides the
+  // usual ones; by default the TERM of the environment.
+  explicit KeyReader(const char* terminalType = nullptr);
   ~KeyReader();
   KeyReader(const KeyReader&) = delete;
   KeyReader& operator=(const KeyReader&) = delete;
