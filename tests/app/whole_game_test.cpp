@@ -66,7 +66,6 @@ struct Cell {
   friend bool operator<(Cell a, Cell b) {
     return std::pair(a.row, a.column) < std::pair(b.row, b.column);
   }
-  friend bool operator==(Cell, Cell) = default;
 };
 
 class BoardView {
