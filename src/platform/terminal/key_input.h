@@ -33,8 +33,8 @@ class KeyReader {
 
   void Feed(std::string_view bytes);
   // Hands every complete key and mouse report to the sink, up to the first change of the
-  // buttons: the game reads the buttons' state, not their presses, so a press and its
-  // release handed over together would never be seen. The rest waits for the next call.
+  // buttons: the game reads the buttons' state, not their presses, so two clicks handed over
+  // together would be read as one with both buttons. The rest waits for the next call.
   // A lone Esc waits for the rest of a sequence until `now` is past the wait time; then it
   // counts as the Esc key.
   void Deliver(EventSink& sink, const CellMapper& mapper, Nanos now);
