@@ -128,6 +128,11 @@ TEST_F(ProbeInTmux, MouseReportsBecomeDriverPositionsAndButtons) {
   ASSERT_TRUE(Reported("mouse 2 4 4\n")) << ReadFile(report_);
   tmux_->Literal("\x1b[<2;11;3m");
   ASSERT_TRUE(Reported("mouse 0 4 4\n")) << ReadFile(report_);
+  // A right click and a left click elsewhere sent in one write are read as two clicks, not
+  // as one with both buttons.
+  tmux_->Literal("\x1b[<2;21;5M\x1b[<2;21;5m\x1b[<0;31;7M\x1b[<0;31;7m");
+  ASSERT_TRUE(Reported("mouse 2 84 20\nmouse 0 84 20\nmouse 1 164 36\nmouse 0 164 36\n"))
+      << ReadFile(report_);
   // The graphics mode: 100 x 30 cells of 8 x 16 give a 4:3 picture of 80 x 30 cells from
   // column 11; the centre of its last cell is the driver's last position.
   tmux_->Keys({"G"});

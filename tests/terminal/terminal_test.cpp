@@ -161,9 +161,12 @@ std::vector<std::string> Read(std::string_view bytes, Nanos later = 0,
   Recorder recorder;
   auto mapper = [](int column, int row) { return PointerPosition{column * 10, row * 100}; };
   reader.Feed(bytes);
-  do {
-    reader.Deliver(recorder, mapper, 0);
-  } while (reader.Holding());
+  Nanos now = 0;
+  reader.Deliver(recorder, mapper, now);
+  while (reader.Holding()) {
+    now += KeyReader::kButtonSpacing;
+    reader.Deliver(recorder, mapper, now);
+  }
   if (later > 0) reader.Deliver(recorder, mapper, later);
   return recorder.events;
 }
@@ -236,19 +239,24 @@ TEST(TerminalKeys, LoneEscapeWaitsForTheRestOfASequence) {
   EXPECT_FALSE(reader.Deadline().has_value());
 }
 
-TEST(TerminalKeys, PressAndReleaseReadTogetherAreHandedOverOneAtATime) {
+TEST(TerminalKeys, ClicksReadTogetherAreHandedOverApart) {
   KeyReader reader("xterm-256color");
   Recorder recorder;
   auto mapper = [](int column, int row) { return PointerPosition{column, row}; };
-  reader.Feed("\x1b[<0;5;5M\x1b[<0;5;5mq");
+  using V = std::vector<std::string>;
+  // A right click and a left click elsewhere, and a key, all in one read.
+  reader.Feed("\x1b[<2;5;5M\x1b[<2;5;5m\x1b[<0;9;9M\x1b[<0;9;9mq");
   reader.Deliver(recorder, mapper, 0);
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"move 4 4", "buttons 1"}));
-  EXPECT_TRUE(reader.Holding());
-  reader.Deliver(recorder, mapper, 0);
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"move 4 4", "buttons 1", "buttons 0"}));
-  reader.Deliver(recorder, mapper, 0);
-  EXPECT_EQ(recorder.events,
-            (std::vector<std::string>{"move 4 4", "buttons 1", "buttons 0", "key 113"}));
+  EXPECT_EQ(recorder.events, (V{"move 4 4", "buttons 2"}));
+  ASSERT_EQ(reader.Deadline(), KeyReader::kButtonSpacing);
+  // Nothing more until the game has had time to read the buttons.
+  reader.Deliver(recorder, mapper, KeyReader::kButtonSpacing - 1);
+  EXPECT_EQ(recorder.events.size(), 2u);
+  Nanos now = KeyReader::kButtonSpacing;
+  for (int step = 0; step < 4; ++step, now += KeyReader::kButtonSpacing)
+    reader.Deliver(recorder, mapper, now);
+  EXPECT_EQ(recorder.events, (V{"move 4 4", "buttons 2", "buttons 0", "move 8 8", "buttons 1",
+                                "buttons 0", "key 113"}));
   EXPECT_FALSE(reader.Holding());
 }
 

@@ -119,6 +119,13 @@ KeyReader::~KeyReader() {
   termkey_destroy(termkey_);
 }
 
+std::optional<Nanos> KeyReader::Deadline() const {
+  std::optional<Nanos> escape;
+  if (pendingSince_) escape = *pendingSince_ + wait_;
+  if (!holdUntil_) return escape;
+  return escape ? std::min(*escape, *holdUntil_) : holdUntil_;
+}
+
 void KeyReader::Feed(std::string_view bytes) {
   unread_.append(bytes);
 }
@@ -148,7 +155,8 @@ bool KeyReader::DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now
 
 void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
   constexpr std::string_view kMouse = "\x1b[<";
-  holding_ = false;
+  if (holdUntil_ && now < *holdUntil_) return;
+  holdUntil_.reset();
   for (;;) {
     std::size_t mouse = unread_.find(kMouse);
     std::size_t keys = std::min(mouse, unread_.size());
@@ -189,7 +197,7 @@ void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
         Mouse(numbers[0], numbers[1] - 1, numbers[2] - 1, unread_[end] == 'm', sink, mapper);
     unread_.erase(0, end + 1);
     if (changed && !unread_.empty()) {
-      holding_ = true;
+      holdUntil_ = now + kButtonSpacing;
       return;
     }
   }

@@ -34,16 +34,20 @@ class KeyReader {
   void Feed(std::string_view bytes);
   // Hands every complete key and mouse report to the sink, up to the first change of the
   // buttons: the game reads the buttons' state, not their presses, so two clicks handed over
-  // together would be read as one with both buttons. The rest waits for the next call.
+  // together would be read as one with both buttons. The rest waits until the game has had
+  // time to read the buttons (kButtonSpacing).
   // A lone Esc waits for the rest of a sequence until `now` is past the wait time; then it
   // counts as the Esc key.
   void Deliver(EventSink& sink, const CellMapper& mapper, Nanos now);
-  // Whether input is held back for the next delivery (see Deliver).
-  bool Holding() const { return holding_; }
-  // When an incomplete sequence must be taken as it is, if one is waiting.
-  std::optional<Nanos> Deadline() const {
-    return pendingSince_ ? std::optional(*pendingSince_ + wait_) : std::nullopt;
-  }
+  // How long input after a change of the buttons is held back: a game that polls reads the
+  // mouse many times in this, and no hand clicks faster.
+  static constexpr Nanos kButtonSpacing = kSecond * 30 / 1000;
+
+  // Whether input is held back for a later delivery (see Deliver).
+  bool Holding() const { return holdUntil_.has_value(); }
+  // When the next delivery is due without new input: an incomplete sequence is taken as it
+  // is, or held-back input is handed over.
+  std::optional<Nanos> Deadline() const;
 
  private:
   void Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper);
@@ -60,7 +64,7 @@ class KeyReader {
   Nanos wait_;
   std::optional<Nanos> pendingSince_;
   int buttons_ = 0;
-  bool holding_ = false;
+  std::optional<Nanos> holdUntil_;
   std::optional<PointerPosition> lastCell_;
 };
 

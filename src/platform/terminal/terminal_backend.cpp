@@ -187,9 +187,10 @@ void Terminal::Pump(EventSink& sink) {
 }
 
 void Terminal::Wait(EventSink& sink, Nanos deadline) {
-  // A lone Esc is the Esc key once the rest of a sequence has had time to come.
-  if (std::optional<Nanos> escape = keys_.Deadline()) deadline = std::min(deadline, *escape);
-  if (!keys_.Holding()) session_->Sleep(deadline);
+  // A lone Esc is the Esc key once the rest of a sequence has had time to come, and input
+  // held back behind a click is due after a moment.
+  if (std::optional<Nanos> due = keys_.Deadline()) deadline = std::min(deadline, *due);
+  session_->Sleep(deadline);
   TakeInput(sink);
 }
 
