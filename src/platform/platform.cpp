@@ -19,7 +19,9 @@ constexpr Nanos kStillSleep = kSecond;
 }  // namespace
 
 Platform::Platform(Backend& backend, PlatformOptions options)
-    : backend_(backend), options_(std::move(options)) {
+    : backend_(backend),
+      options_(std::move(options)),
+      files_(options_.files != nullptr ? options_.files : &posixFiles_) {
   mouse_.SetScreen(screen.Mode().mouseWidth, screen.Mode().mouseHeight);
 }
 
@@ -36,8 +38,9 @@ void Platform::SetMode(int number) {
 
 void Platform::StartInputCall() {
   backend_.Pump(*this);
-  if (quitPending_ && !quitRaised_) {
-    quitRaised_ = true;
+  // Each request is raised once; requests that arrive together count as one.
+  if (quitPending_) {
+    quitPending_ = false;
     throw QuitRequest{};
   }
   clock_.Deliver(backend_.Now());
@@ -51,10 +54,10 @@ void Platform::FinishInputCall(bool foundSomething) {
     return;
   }
   if (++emptyCalls_ <= kBusyCalls) return;
-  Idle(std::numeric_limits<Nanos>::max(), false);
+  Idle(std::numeric_limits<Nanos>::max());
 }
 
-void Platform::Idle(Nanos deadline, bool timed) {
+void Platform::Idle(Nanos deadline) {
   Present();
   Nanos now = backend_.Now();
   if (screen.Version() != versionAtSleep_) standingStill_ = false;
@@ -65,7 +68,7 @@ void Platform::Idle(Nanos deadline, bool timed) {
 
   std::uint64_t eventsBefore = eventsSeen_;
   versionAtSleep_ = screen.Version();
-  backend_.Wait(*this, limit, timed);
+  backend_.Wait(*this, limit);
   // A sleep that ran out with nothing happening, in a loop that draws nothing, will be
   // followed by the same again: the next one may be long.
   standingStill_ = eventsSeen_ == eventsBefore;
@@ -100,7 +103,13 @@ std::string Platform::ReadLine(std::size_t maxLength) {
   {
     LineInputScope scope(*this);
     for (;;) {
-      std::string key = PollKey();
+      std::string key;
+      try {
+        key = PollKey();
+      } catch (QuitRequest& quit) {
+        quit.typedLine = line;
+        throw;
+      }
       if (key.empty() || key[0] == '\0') continue;
       auto code = static_cast<std::uint8_t>(key[0]);
       if (code == key::kEnter) break;
@@ -126,10 +135,13 @@ std::string Platform::ReadLine(std::size_t maxLength) {
 
 void Platform::WaitKeyOrTime(double seconds) {
   Nanos deadline = backend_.Now() + static_cast<Nanos>(seconds * kSecond);
-  for (;;) {
+  // Keys typed before the wait are for the next poll: counting only those that come during
+  // it keeps a key left in the buffer from cutting every later wait short.
+  StartInputCall();
+  std::uint64_t keysBefore = keysTyped_;
+  while (keysTyped_ == keysBefore && backend_.Now() < deadline) {
+    Idle(deadline);
     StartInputCall();
-    if (!keyboard_.Empty() || backend_.Now() >= deadline) return;
-    Idle(deadline, true);
   }
 }
 
@@ -233,6 +245,7 @@ void Platform::PresentIfDue() {
 
 void Platform::KeyTyped(PcKey key) {
   ++eventsSeen_;
+  ++keysTyped_;
   keyboard_.Push(key);
 }
 

@@ -22,7 +22,7 @@ using Picture = std::vector<std::string>;
 // What the player does whenever the game waits, one step a wait; nothing once they run out.
 struct Player {
   explicit Player(BoardWorld& w) {
-    w.backend.SetDriver([this](EventSink& sink, bool) {
+    w.backend.SetDriver([this](EventSink& sink) {
       ++waits;
       if (steps.empty()) return;
       steps.front()(sink);
