@@ -2,10 +2,13 @@
 # Each first installs the Debian packages that are missing, then configures into build/.
 
 PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base
-TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev
+TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev util-linux
+# `make fuzz` only: clang and its libFuzzer runtime.
+FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test bench build build-sanitize deps-play deps-test format clean
+.PHONY: play test bench fuzz build build-sanitize deps-play deps-test deps-fuzz format clean
 
 play: deps-play build
 	./build/src/app/vardeks
@@ -16,6 +19,14 @@ test: deps-test build build-sanitize
 
 bench: deps-test build
 	./build/tests/sdl/vardeks-bench
+
+# Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
+# corpus seeded with a new records file, a 12-byte one and a full one.
+fuzz: deps-fuzz
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVARDEKS_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target vardeks-records-fuzzer vardeks-records-seeds
+	./build/fuzz/tests/records/vardeks-records-seeds build/fuzz/corpus
+	./build/fuzz/tests/records/vardeks-records-fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -36,3 +47,6 @@ deps-play:
 
 deps-test:
 	@sh tools/install-packages.sh $(TEST_PACKAGES)
+
+deps-fuzz:
+	@sh tools/install-packages.sh $(FUZZ_PACKAGES)
