@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "records/records_file.h"
 
 namespace vardeks {
 
@@ -74,6 +75,7 @@ void StartUp(Game& g) {
   g.platform.DefineClockEvent([&g] { clockTick(g); });
   SelectDisplayMode(g);
   BuildCellImages(g);
+  LoadRecordsFile(g);
 }
 
 int RunProgram(Game& g) {
