@@ -142,7 +142,7 @@ void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
     NameEntry(g, t, at, answer);
     g.platform.screen.Clear();
   }
-  ShowTable(g, t, entered ? at.k : kNewcomerSlot);
+  ShowTable(g, t, at.k);
   // Enter alone takes the entry out again; the screen shows it until the next one.
   if (entered && answer.empty()) TakeOutEntry(g, t, at);
   if (quit) {
