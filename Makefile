@@ -3,38 +3,64 @@
 
 PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev util-linux
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Packaging: the icon is written with libpng; the tests build with Clang too and check the
+# installed tree with the desktop's own validators and man; `make deb` needs CPack's helpers
+# and lintian.
+PLAY_PACKAGES += libpng-dev
+TEST_PACKAGES += libpng-dev clang desktop-file-utils appstream man-db
+DEB_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file lintian
 # `make fuzz` only: clang and its libFuzzer runtime.
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test bench fuzz build build-sanitize deps-play deps-test deps-fuzz format clean
+# Warnings are errors in every build configured here; a plain `cmake` configure keeps them
+# warnings.
+CONFIGURE := cmake -S . -DVARDEKS_WERROR=ON
+
+.PHONY: play test bench fuzz build build-sanitize build-clang deb deps-play deps-test deps-deb deps-fuzz format clean
 
 play: deps-play build
 	./build/src/app/vardeks
 
-test: deps-test build build-sanitize
+test: deps-test build build-sanitize build-clang
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build/sanitize && ctest --output-on-failure -j $(JOBS)
+	cd build/clang && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-test build
 	./build/tests/sdl/vardeks-bench
+	./build/tests/board/vardeks-board-bench
 
 # Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
 # corpus seeded with a new records file, a 12-byte one and a full one.
 fuzz: deps-fuzz
-	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVARDEKS_FUZZ=ON
+	$(CONFIGURE) -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVARDEKS_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target vardeks-records-fuzzer vardeks-records-seeds
 	./build/fuzz/tests/records/vardeks-records-seeds build/fuzz/corpus
 	./build/fuzz/tests/records/vardeks-records-fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS)
 
 build-sanitize:
-	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVARDEKS_SANITIZE=ON
+	$(CONFIGURE) -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVARDEKS_SANITIZE=ON
 	cmake --build build/sanitize -j $(JOBS)
+
+# The release build a packager makes, with the other compiler, so that both stay clean.
+build-clang:
+	$(CONFIGURE) -B build/clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build/clang -j $(JOBS)
+
+# The Debian package, build/deb/vardeks_VERSION_ARCH.deb, checked against the installed tree
+# and by lintian. Debian keeps games in /usr/games.
+deb: deps-deb
+	$(CONFIGURE) -B build/deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	cmake --build build/deb -j $(JOBS)
+	cd build/deb && cpack
+	sh tools/check-deb.sh build/deb
 
 format:
 	find src tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
@@ -47,6 +73,9 @@ deps-play:
 
 deps-test:
 	@sh tools/install-packages.sh $(TEST_PACKAGES)
+
+deps-deb:
+	@sh tools/install-packages.sh $(DEB_PACKAGES)
 
 deps-fuzz:
 	@sh tools/install-packages.sh $(FUZZ_PACKAGES)

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "platform/system_clock.h"
 
 namespace {
 
@@ -44,13 +44,6 @@ bool ParseModes(const std::string& list, std::set<int>& modes) {
     modes.insert(std::stoi(item));
   }
   return !modes.empty();
-}
-
-double WallSecondsSinceMidnight() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
 }
 
 // Stops a program that keeps running without ever waiting for input.
@@ -122,7 +115,7 @@ int main(int argc, char** argv) {
   }
 
   vardeks::HeadlessBackend backend(modes);
-  backend.SetWallClockStart(WallSecondsSinceMidnight());
+  backend.SetWallClockStart(vardeks::LocalSecondsSinceMidnight());
   vardeks::Platform platform(backend, options);
   auto game = std::make_unique<vardeks::Game>(platform);
   vardeks::ScriptRunner runner(std::move(commands), platform, backend, std::cout);
@@ -130,7 +123,7 @@ int main(int argc, char** argv) {
   runner.AddDump("board", [&](std::ostream& out) { vardeks::DumpBoard(*game, out); });
   Watchdog watchdog;
   runner.onProgress = [&] { watchdog.Progress(); };
-  backend.SetDriver([&](vardeks::EventSink& sink, bool timed) { runner.OnWait(sink, timed); });
+  backend.SetDriver([&](vardeks::EventSink& sink) { runner.OnWait(sink); });
 
   int status = 0;
   try {

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <exception>
 
-#include "board/status.h"
+#include "app/main_loop.h"
+#include "board/drawing.h"
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
@@ -80,12 +81,15 @@ void StartUp(Game& g) {
 
 int RunProgram(Game& g) {
   try {
-    StartUp(g);
-    return 0;
+    try {
+      StartUp(g);
+    } catch (const QuitRequest&) {
+      // Closed before the settings were even read: there is nothing of this run to save.
+      return 0;
+    }
+    MainLoop(g);
   } catch (const ProgramEnd& end) {
     return end.status;
-  } catch (const QuitRequest&) {
-    return 0;
   } catch (const std::exception& error) {
     g.platform.ReportFatal(error.what());
     return 1;

@@ -42,9 +42,8 @@ class Backend {
   // Hands every event that has arrived to the sink, without waiting.
   virtual void Pump(EventSink& sink) = 0;
   // The game is waiting for input: sleep until an event arrives (and hand it over) or until
-  // the deadline (monotonic). `timed` marks a wait for a key or a time, which a script
-  // runner treats as waiting at once.
-  virtual void Wait(EventSink& sink, Nanos deadline, bool timed) = 0;
+  // the deadline (monotonic).
+  virtual void Wait(EventSink& sink, Nanos deadline) = 0;
   virtual Nanos Now() = 0;
   virtual double SecondsSinceMidnight() = 0;
   // The mouse driver placed the pointer (driver coordinates of the current mode).

@@ -54,10 +54,10 @@ void Platform::FinishInputCall(bool foundSomething) {
     return;
   }
   if (++emptyCalls_ <= kBusyCalls) return;
-  Idle(std::numeric_limits<Nanos>::max(), false);
+  Idle(std::numeric_limits<Nanos>::max());
 }
 
-void Platform::Idle(Nanos deadline, bool timed) {
+void Platform::Idle(Nanos deadline) {
   Present();
   Nanos now = backend_.Now();
   if (screen.Version() != versionAtSleep_) standingStill_ = false;
@@ -68,7 +68,7 @@ void Platform::Idle(Nanos deadline, bool timed) {
 
   std::uint64_t eventsBefore = eventsSeen_;
   versionAtSleep_ = screen.Version();
-  backend_.Wait(*this, limit, timed);
+  backend_.Wait(*this, limit);
   // A sleep that ran out with nothing happening, in a loop that draws nothing, will be
   // followed by the same again: the next one may be long.
   standingStill_ = eventsSeen_ == eventsBefore;
@@ -140,7 +140,7 @@ void Platform::WaitKeyOrTime(double seconds) {
   StartInputCall();
   std::uint64_t keysBefore = keysTyped_;
   while (keysTyped_ == keysBefore && backend_.Now() < deadline) {
-    Idle(deadline, true);
+    Idle(deadline);
     StartInputCall();
   }
 }

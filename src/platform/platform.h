@@ -114,7 +114,7 @@ class Platform final : public EventSink {
   void StartInputCall();
   void FinishInputCall(bool foundSomething);
   // Presents and sleeps until an event, the next tick or `deadline`.
-  void Idle(Nanos deadline, bool timed);
+  void Idle(Nanos deadline);
   Shown CurrentShown() const;
   bool BlinkOn() const;
   void PresentIfDue();

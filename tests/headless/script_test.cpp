@@ -75,7 +75,7 @@ class RunnerTest : public ::testing::Test {
  protected:
   void Run(const std::string& script, int mode = 4) {
     runner = std::make_unique<ScriptRunner>(Parse(script), platform, backend, out);
-    backend.SetDriver([this](EventSink& sink, bool timed) { runner->OnWait(sink, timed); });
+    backend.SetDriver([this](EventSink& sink) { runner->OnWait(sink); });
     platform.SetMode(mode);
     try {
       for (;;) {
@@ -102,7 +102,7 @@ TEST_F(RunnerTest, DumpTextReadsGlyphsBackInEveryGraphicsMode) {
     std::ostringstream modeOut;
     ScriptRunner modeRunner(Parse("type Hi \x01!\ndump text\nkey Esc\n"), modePlatform, modeBackend,
                             modeOut);
-    modeBackend.SetDriver([&](EventSink& sink, bool t) { modeRunner.OnWait(sink, t); });
+    modeBackend.SetDriver([&](EventSink& sink) { modeRunner.OnWait(sink); });
     modePlatform.SetMode(mode);
     modePlatform.screen.Line(0, 100, 50, 100);
     for (std::string key; (key = modePlatform.PollKey()) != "\x1b";) {
@@ -153,7 +153,7 @@ TEST_F(RunnerTest, MousePositionIsConfinedByTheDriversLimits) {
   platform.MouseInterrupt(limit);
   runner = std::make_unique<ScriptRunner>(Parse("mouse 50 60 2\ndump mouse\nkey Esc\n"), platform,
                                           backend, out);
-  backend.SetDriver([this](EventSink& sink, bool timed) { runner->OnWait(sink, timed); });
+  backend.SetDriver([this](EventSink& sink) { runner->OnWait(sink); });
   while (platform.PollKey() != "\x1b") {
   }
   EXPECT_EQ(out.str(), "100 60 2 0 100 200 0 399\n");
@@ -164,7 +164,7 @@ TEST_F(RunnerTest, DumpColorsAndPixels) {
   platform.screen.SetColors(15, 0);
   platform.screen.Print("A", false);
   runner = std::make_unique<ScriptRunner>(Parse("dump colors\nkey Esc\n"), platform, backend, out);
-  backend.SetDriver([this](EventSink& sink, bool timed) { runner->OnWait(sink, timed); });
+  backend.SetDriver([this](EventSink& sink) { runner->OnWait(sink); });
   while (platform.PollKey() != "\x1b") {
   }
   std::string first = out.str().substr(0, 81);

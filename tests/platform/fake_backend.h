@@ -16,7 +16,6 @@ class FakeBackend final : public Backend {
   struct Sleep {
     Nanos at;
     Nanos deadline;
-    bool timed;
   };
 
   bool CanShow(const DisplayMode& mode) override { return mode.number != refusedMode; }
@@ -30,8 +29,8 @@ class FakeBackend final : public Backend {
       event(sink);
     pending.clear();
   }
-  void Wait(EventSink& sink, Nanos deadline, bool timed) override {
-    sleeps.push_back({now, deadline, timed});
+  void Wait(EventSink& sink, Nanos deadline) override {
+    sleeps.push_back({now, deadline});
     if (onWait && onWait(sink)) return;
     // A sleep that nothing interrupts lasts to its deadline.
     if (deadline > now && deadline - now < 3600 * kSecond) now = deadline;

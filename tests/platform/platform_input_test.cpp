@@ -105,7 +105,7 @@ TEST_F(PlatformTest, TimedWaitEndsAtAKeyWhichStaysInTheBuffer) {
   platform.WaitKeyOrTime(5);
   EXPECT_LT(backend.now, 3 * kSecond);
   ASSERT_FALSE(backend.sleeps.empty());
-  EXPECT_TRUE(backend.sleeps.front().timed) << "a timed wait waits at once";
+  EXPECT_EQ(backend.sleeps.front().at, 0) << "a timed wait sleeps at once";
   EXPECT_EQ(platform.PollKey(), "k");
 }
 

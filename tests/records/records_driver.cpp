@@ -178,9 +178,9 @@ int main(int argc, char** argv) {
   RealTimePlayer player(backend);
   if (script) {
     runner = std::make_unique<ScriptRunner>(std::move(*script), platform, backend, std::cout);
-    backend.SetDriver([&](EventSink& sink, bool timed) { runner->OnWait(sink, timed); });
+    backend.SetDriver([&](EventSink& sink) { runner->OnWait(sink); });
   } else {
-    backend.SetDriver([&](EventSink& sink, bool) { player.OnWait(sink); });
+    backend.SetDriver([&](EventSink& sink) { player.OnWait(sink); });
   }
   try {
     if (!Run(*game, args, first)) return Usage("bad action in the command line");

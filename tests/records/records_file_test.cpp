@@ -417,7 +417,7 @@ TEST(RecordsFileFaults, KeyTypedDuringTheWaitRetriesAtOnceAndStaysForTheMenu) {
   rig.files.files["vardeks.rec"].otherExclusive = true;  // another copy is saving
   // The other copy lets go after 11 seconds; at 7 seconds the player presses a key.
   bool typed = false;
-  rig.backend.SetDriver([&](EventSink& sink, bool) {
+  rig.backend.SetDriver([&](EventSink& sink) {
     if (rig.Seconds() >= 11) rig.files.files["vardeks.rec"].otherExclusive = false;
     if (!typed && rig.Seconds() >= 7) {
       typed = true;
@@ -441,7 +441,7 @@ TEST(RecordsFileFaults, QuitDuringTheWaitGoesOutWithTheFileClosed) {
   Rig rig;
   LoadRecordsFile(rig.g);
   rig.files.InjectFault("open readwrite exclusive", 2, FileFault::kLocked, 1000);
-  rig.backend.SetDriver([&](EventSink& sink, bool) {
+  rig.backend.SetDriver([&](EventSink& sink) {
     if (rig.Seconds() >= 6) {
       sink.QuitRequested();
       return;

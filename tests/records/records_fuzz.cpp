@@ -65,7 +65,7 @@ std::string FuzzRecordsFile(const std::uint8_t* data, std::size_t size) {
     for (char c : keys)
       copy.platform->KeyTyped(PcKey::Char(static_cast<std::uint8_t>(c)));
   };
-  copy.backend.SetDriver([&](EventSink& sink, bool) {
+  copy.backend.SetDriver([&](EventSink& sink) {
     sink.KeyTyped(PcKey::Char('\r'));
     copy.backend.AllowTime(kSecond / 10);
   });

@@ -28,7 +28,7 @@ inline PlatformOptions WithFiles(FileService& files) {
 
 struct Rig {
   Rig() {
-    backend.SetDriver([this](EventSink& sink, bool) {
+    backend.SetDriver([this](EventSink& sink) {
       ++waits;
       if (player.empty()) {
         backend.AllowTime(kSecond / 10);

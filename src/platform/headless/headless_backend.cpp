@@ -14,8 +14,8 @@ bool HeadlessBackend::CanShow(const DisplayMode& mode) {
   return graphicsModes_.contains(mode.number);
 }
 
-void HeadlessBackend::Wait(EventSink& sink, Nanos deadline, bool timed) {
-  if (allowance_ == 0 && driver_) driver_(sink, timed);
+void HeadlessBackend::Wait(EventSink& sink, Nanos deadline) {
+  if (allowance_ == 0 && driver_) driver_(sink);
   // Time passes only as far as allowed, and at most to the deadline (the next tick or the
   // end of a frame), so that every tick falls due where a real clock would put it.
   Nanos step = std::clamp<Nanos>(deadline - now_, 0, allowance_);

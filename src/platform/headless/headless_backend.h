@@ -14,9 +14,9 @@ namespace vardeks {
 class HeadlessBackend final : public Backend {
  public:
   // Called when the game waits for input, with the sink to deliver the player's actions to
-  // and whether it is a timed wait. It may deliver events, let virtual time pass with
+  // that waits. It may deliver events, let virtual time pass with
   // AllowTime, or both.
-  using Driver = std::function<void(EventSink& sink, bool timed)>;
+  using Driver = std::function<void(EventSink& sink)>;
 
   explicit HeadlessBackend(std::set<int> graphicsModes = {11, 4, 3, 2});
 
@@ -29,7 +29,7 @@ class HeadlessBackend final : public Backend {
   void ModeChanged(const DisplayMode&) override {}
   void Present(const Frame&) override {}
   void Pump(EventSink&) override {}
-  void Wait(EventSink& sink, Nanos deadline, bool timed) override;
+  void Wait(EventSink& sink, Nanos deadline) override;
   Nanos Now() override { return now_; }
   double SecondsSinceMidnight() override;
   void PointerPlaced(int, int) override {}

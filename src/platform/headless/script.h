@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/screen_text.h"
 #include "platform/pc_key.h"
 #include "platform/platform.h"
 
@@ -53,7 +54,7 @@ class ScriptRunner {
   void AddDump(const std::string& name, std::function<void(std::ostream&)> dump);
 
   // The backend's driver: runs commands until one acts for the player or lets time pass.
-  void OnWait(EventSink& sink, bool timed);
+  void OnWait(EventSink& sink);
 
   // Called around real sleeps and at every wait, for a watchdog.
   std::function<void()> onProgress;
@@ -73,9 +74,5 @@ class ScriptRunner {
   std::ostream& out_;
   std::map<std::string, std::function<void(std::ostream&)>> dumps_;
 };
-
-// The screen's text grid as UTF-8 lines, trailing blanks cut. In a graphics mode a cell shows
-// the character whose glyph fills it exactly, a blank cell a space and anything else '?'.
-std::vector<std::string> ScreenText(const Screen& screen);
 
 }  // namespace vardeks

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/quit_signals.h"
 #include "platform/sdl/input.h"
-#include "platform/sdl/time.h"
+#include "platform/sdl/video_drivers.h"
 #include "platform/sdl/window.h"
+#include "platform/system_clock.h"
 
 namespace vardeks {
 
@@ -66,9 +68,9 @@ class SdlBackend final : public Backend {
   void ModeChanged(const DisplayMode& mode) override;
   void Present(const Frame& frame) override;
   void Pump(EventSink& sink) override;
-  void Wait(EventSink& sink, Nanos deadline, bool timed) override;
-  Nanos Now() override { return sdl::MonotonicNow(); }
-  double SecondsSinceMidnight() override { return sdl::LocalSecondsSinceMidnight(); }
+  void Wait(EventSink& sink, Nanos deadline) override;
+  Nanos Now() override { return MonotonicNow(); }
+  double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
   void PointerPlaced(int x, int y) override;
   void LineInput(bool active) override;
   void ConsoleLine(std::string_view line) override;
@@ -84,7 +86,7 @@ class SdlBackend final : public Backend {
   void HandTo(EventSink& sink);
 
   // First, so that the signals are blocked before SDL starts any thread.
-  sdl::QuitSignals signals_;
+  QuitSignals signals_;
   bool video_ = false;
   // Where the desktop cannot move the pointer (Wayland), the driver's position stands.
   bool canWarp_ = false;
@@ -95,12 +97,25 @@ class SdlBackend final : public Backend {
   PendingEvents pending_;
 };
 
+// A driver the player names in SDL_VIDEODRIVER stands; otherwise SDL tries its drivers in its
+// own order, Wayland only where there is a Wayland display.
+void ChooseVideoDrivers() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
+  std::vector<std::string> compiled;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    compiled.emplace_back(SDL_GetVideoDriver(i));
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string drivers = sdl::VideoDriversToTry(compiled, wayland != nullptr ? wayland : "");
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 SdlBackend::SdlBackend() {
   // The signals are ours (they become a quit request), and a waiting game lets the desktop's
   // screen saver start.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   sdl::Window::ChooseRenderer();
+  ChooseVideoDrivers();
   video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
   if (!video_) return;
   // Without a display SDL falls back to drivers that show nothing; for the game that is no
@@ -155,7 +170,7 @@ void SdlBackend::Pump(EventSink& sink) {
   HandTo(sink);
 }
 
-void SdlBackend::Wait(EventSink& sink, Nanos deadline, bool) {
+void SdlBackend::Wait(EventSink& sink, Nanos deadline) {
   Drain();
   if (pending_.Empty()) {
     Nanos left = deadline - Now();

@@ -1,5 +1,5 @@
 #pragma once
-// The clocks and the signals that ask the program to stop.
+// The signals that ask the program to stop: SIGINT, SIGTERM and SIGHUP.
 
 #include <pthread.h>
 #include <signal.h>
@@ -10,17 +10,11 @@
 
 #include "platform/backend.h"
 
-namespace vardeks::sdl {
-
-// CLOCK_MONOTONIC: unaffected by changes of the wall clock, so the one-second event never
-// jumps.
-Nanos MonotonicNow();
-// The local wall clock.
-double LocalSecondsSinceMidnight();
+namespace vardeks {
 
 // SIGINT, SIGTERM and SIGHUP become a quit request. They are blocked in every thread and
 // taken by a watcher thread, which then calls the waker: a handler could only set a flag,
-// and SDL's event wait sleeps on through a signal, so the flag would wait for the next
+// and an event wait such as SDL's sleeps on through a signal, so the flag would wait for the next
 // event. One instance a process.
 class QuitSignals {
  public:
@@ -54,4 +48,4 @@ class QuitSignals {
   std::function<void()> waker_;
 };
 
-}  // namespace vardeks::sdl
+}  // namespace vardeks

@@ -1,24 +1,10 @@
-#include "platform/sdl/time.h"
-
-#include <ctime>
+#include "platform/quit_signals.h"
 
 #include <chrono>
 
-namespace vardeks::sdl {
+#include "platform/system_clock.h"
 
-Nanos MonotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return Nanos{now.tv_sec} * kSecond + now.tv_nsec;
-}
-
-double LocalSecondsSinceMidnight() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
-}
+namespace vardeks {
 
 QuitSignals::QuitSignals() {
   sigemptyset(&signals_);
@@ -79,4 +65,4 @@ void QuitSignals::SleepUntil(Nanos deadline) {
   wake_.wait_for(lock, std::chrono::nanoseconds(left), [this] { return requested_.load(); });
 }
 
-}  // namespace vardeks::sdl
+}  // namespace vardeks

@@ -1,6 +1,6 @@
-// The clocks of the real window's backend.
+// The machine's clocks, as the real backends read them.
 
-#include "platform/sdl/time.h"
+#include "platform/system_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace vardeks::sdl {
+namespace vardeks {
 namespace {
 
 // The zone offsets east of Greenwich, in seconds, of zones without summer time.
@@ -19,7 +19,7 @@ struct Zone {
   int offset;
 };
 
-TEST(SdlClock, SecondsSinceMidnightFollowTheLocalTimeZone) {
+TEST(SystemClock, SecondsSinceMidnightFollowTheLocalTimeZone) {
   const char* saved = std::getenv("TZ");
   std::string before = saved != nullptr ? saved : "";
   for (Zone zone :
@@ -46,7 +46,7 @@ TEST(SdlClock, SecondsSinceMidnightFollowTheLocalTimeZone) {
   tzset();
 }
 
-TEST(SdlClock, MonotonicTimeCountsNanoseconds) {
+TEST(SystemClock, MonotonicTimeCountsNanoseconds) {
   Nanos start = MonotonicNow();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Nanos passed = MonotonicNow() - start;
@@ -55,4 +55,4 @@ TEST(SdlClock, MonotonicTimeCountsNanoseconds) {
 }
 
 }  // namespace
-}  // namespace vardeks::sdl
+}  // namespace vardeks
