@@ -28,6 +28,7 @@ test: deps-test build build-sanitize build-clang
 
 bench: deps-test build
 	./build/tests/sdl/vardeks-bench
+	./build/tests/board/vardeks-board-bench
 
 build:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -59,6 +59,8 @@ void DrawBoxWithCross(Game& g, PixelPoint at) {
   screen.Line(end.x, at.y, at.x, end.y);
 }
 
+// The uncovered cell's background is blank; each picture below replaces all of it, so it is
+// put only where nothing else is.
 void DrawBomb(Game& g, PixelPoint at) {
   if (g.bombImageCaptured) {
     Put(g, at, g.bombImage);
@@ -112,7 +114,6 @@ void DrawCell(Game& g, std::int16_t column, std::int16_t row) {
     case CellLook::kUnfinishedNumber:
       break;
   }
-  Put(g, at, g.blankImage);
   TextPosition text = CellTextPosition(g, column, row);
   g.platform.screen.Locate(text.row, text.column);
   if (look == CellLook::kBomb) {
