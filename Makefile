@@ -55,9 +55,10 @@ build-clang:
 	cmake --build build/clang -j $(JOBS)
 
 # The Debian package, build/deb/vardeks_VERSION_ARCH.deb, checked against the installed tree
-# and by lintian. Debian keeps games in /usr/games.
+# and by lintian. Debian keeps games in /usr/games; the package needs no test program.
 deb: deps-deb
-	$(CONFIGURE) -B build/deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	$(CONFIGURE) -B build/deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 	cmake --build build/deb -j $(JOBS)
 	cd build/deb && cpack
 	sh tools/check-deb.sh build/deb
