@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -509,6 +513,30 @@ TEST(WholeGame, ClosingInEveryScreenSavesSettingsAndTimes) {
     }
     std::filesystem::remove_all(run.folder);
   }
+}
+
+TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItEndsAtOnceWritingNothing) {
+  ScriptResult first = RunScript("", "key Up Enter\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::vector<unsigned char> before = FileBytes(first.folder);
+  // Another copy still reading the file: start-up may share it, the exit may not.
+  int other = open((first.folder / "vardeks.rec").c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
+  const std::pair<const char*, const char*> ways[] = {
+      {"\"Exit\", then closed while it waits",
+       "key Down Enter\nkey Esc\nkey Down Down Down Down Down Enter\nwait 12\nclose\n"},
+      {"closed during a game, then again while it waits", "key Down Enter\nclose\nwait 6\nclose\n"},
+  };
+  for (const auto& [way, script] : ways) {
+    SCOPED_TRACE(way);
+    ScriptResult second = RunScriptIn(first.folder, "", script);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out.substr(second.out.size() - 7), "exit 0\n");
+    EXPECT_EQ(FileBytes(first.folder), before) << "nothing written while the other copy reads";
+  }
+  close(other);
+  std::filesystem::remove_all(first.folder);
 }
 
 }  // namespace
