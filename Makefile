@@ -26,7 +26,7 @@ build-sanitize:
 	cmake --build build/sanitize -j $(JOBS)
 
 format:
-	find src tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
 
 clean:
 	rm -rf build
