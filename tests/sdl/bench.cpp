@@ -193,6 +193,11 @@ class Typist {
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     XFlush(display_);
   }
+  // The desktop pointer, as the player moves it.
+  void MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+  }
   // Keys one after another, as a quick player types them.
   void Type(const std::vector<KeySym>& keys) {
     for (KeySym key : keys) {
@@ -438,6 +443,12 @@ class Bench {
       problems_.push_back("the game showed no level menu");
       return;
     }
+    // The menus follow the mouse as well as the keys. The pointer goes where the level menu
+    // puts it for "Beginner" (driver position 320, 24 of 640 x 200), so that from then on only
+    // the keys steer, wherever the desktop had it when the window opened.
+    typist.MovePointer(window->x + window->width / 2 + 1,
+                       window->y + 24 * window->height / 200 + 2);
+    std::this_thread::sleep_for(kScreenChange);
     Frame last;
     for (std::size_t i = 0; i < screens_.size(); ++i) {
       GameScreen& screen = screens_[i];
