@@ -5,25 +5,51 @@ PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc 
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test bench build build-sanitize deps-play deps-test format clean
+# Packaging: the icon is written with libpng; the tests build with Clang too and check the
+# installed tree with the desktop's own validators and man; `make deb` needs CPack's helpers
+# and lintian.
+PLAY_PACKAGES += libpng-dev
+TEST_PACKAGES += libpng-dev clang desktop-file-utils appstream man-db
+DEB_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file lintian
+
+# Warnings are errors in every build configured here; a plain `cmake` configure keeps them
+# warnings.
+CONFIGURE := cmake -S . -DVARDEKS_WERROR=ON
+
+.PHONY: play test bench build build-sanitize build-clang deb deps-play deps-test deps-deb format clean
 
 play: deps-play build
 	./build/src/app/vardeks
 
-test: deps-test build build-sanitize
+test: deps-test build build-sanitize build-clang
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build/sanitize && ctest --output-on-failure -j $(JOBS)
+	cd build/clang && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-test build
 	./build/tests/sdl/vardeks-bench
+	./build/tests/board/vardeks-board-bench
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS)
 
 build-sanitize:
-	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVARDEKS_SANITIZE=ON
+	$(CONFIGURE) -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVARDEKS_SANITIZE=ON
 	cmake --build build/sanitize -j $(JOBS)
+
+# The release build a packager makes, with the other compiler, so that both stay clean.
+build-clang:
+	$(CONFIGURE) -B build/clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build/clang -j $(JOBS)
+
+# The Debian package, build/deb/vardeks_VERSION_ARCH.deb, checked against the installed tree
+# and by lintian. Debian keeps games in /usr/games.
+deb: deps-deb
+	$(CONFIGURE) -B build/deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	cmake --build build/deb -j $(JOBS)
+	cd build/deb && cpack
+	sh tools/check-deb.sh build/deb
 
 format:
 	find src tests tools -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
@@ -36,3 +62,6 @@ deps-play:
 
 deps-test:
 	@sh tools/install-packages.sh $(TEST_PACKAGES)
+
+deps-deb:
+	@sh tools/install-packages.sh $(DEB_PACKAGES)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages named on the command line that are not installed yet:
-# directly as root, through sudo otherwise, after one apt-get update. Does nothing when
-# every package is present.
+# directly as root, through sudo otherwise, after one apt-get update; without root or sudo
+# it says what to run as root instead. Does nothing when every package is present.
 set -e
 missing=""
 for package in "$@"; do
@@ -13,8 +13,15 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=""
-else
+elif command -v sudo >/dev/null 2>&1; then
   sudo="sudo"
+else
+  # A bare Debian has no sudo: say what root can run instead, then run make again.
+  echo "Installing packages needs root, and sudo is not installed. As root, run:" >&2
+  echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends$missing'" >&2
+  echo "or install sudo and add yourself to the sudo group (su -c 'apt-get install sudo &&" >&2
+  echo "adduser $(id -un) sudo', then log in again); then run make again." >&2
+  exit 1
 fi
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing

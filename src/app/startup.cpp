@@ -3,10 +3,12 @@
 #include <cmath>
 #include <exception>
 
-#include "board/status.h"
+#include "app/main_loop.h"
+#include "board/drawing.h"
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "records/records_file.h"
 
 namespace vardeks {
 
@@ -74,16 +76,20 @@ void StartUp(Game& g) {
   g.platform.DefineClockEvent([&g] { clockTick(g); });
   SelectDisplayMode(g);
   BuildCellImages(g);
+  LoadRecordsFile(g);
 }
 
 int RunProgram(Game& g) {
   try {
-    StartUp(g);
-    return 0;
+    try {
+      StartUp(g);
+    } catch (const QuitRequest&) {
+      // Closed before the settings were even read: there is nothing of this run to save.
+      return 0;
+    }
+    MainLoop(g);
   } catch (const ProgramEnd& end) {
     return end.status;
-  } catch (const QuitRequest&) {
-    return 0;
   } catch (const std::exception& error) {
     g.platform.ReportFatal(error.what());
     return 1;

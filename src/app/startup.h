@@ -38,7 +38,7 @@ void SelectDisplayMode(Game& g);
 // The one-second clock event's handler: counts the game's seconds, up to 10000, and shows them.
 void clockTick(Game& g);
 
-// The program: start-up and what follows, up to the exit status.
+// The program: start-up and the main loop, up to the exit status.
 int RunProgram(Game& g);
 
 }  // namespace vardeks

@@ -40,8 +40,10 @@ void ClockEvent::Off() {
 }
 
 void ClockEvent::Suspend(Nanos now) {
+  // Ticks that fell due while the event was on but had no chance to run (no input call came)
+  // are run first, every one of them: only those that fall due while suspended are held.
+  if (state_ == State::kOn) Deliver(now);
   if (state_ == State::kOff) return;
-  // Ticks that fell due while the event was on but had no chance to run are held too.
   if (TakeDue(now) > 0) held_ = true;
   state_ = State::kSuspended;
 }

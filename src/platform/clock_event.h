@@ -1,8 +1,9 @@
 #pragma once
 // The one-second clock event. Off: nothing falls due. On: every second that passes runs the
 // handler once. Suspended: the count goes on, but a tick that falls due is held (one at
-// most) until the event is switched on again. Ticks are run only where the platform lets
-// them run (its input calls and a switch-on), never in the middle of the game's work.
+// most) until the event is switched on again; ticks already due when it is suspended run
+// first. Ticks are run only where the platform lets them run (its input calls, a suspend
+// and a switch-on), never in the middle of the game's work.
 
 #include <functional>
 #include <optional>

@@ -26,6 +26,9 @@ struct DisplayError : std::runtime_error {
 
 // The player closed the window or the process was asked to stop; raised once, at the next
 // input call after the request.
-struct QuitRequest {};
+struct QuitRequest {
+  // Raised out of line input: the line as far as it was typed.
+  std::string typedLine;
+};
 
 }  // namespace vardeks

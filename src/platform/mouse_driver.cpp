@@ -40,7 +40,10 @@ void MouseDriver::Call(MouseRegisters& r) {
       --showCount_;
       break;
     case 3:
-      r.bx = static_cast<std::int16_t>(buttons_);
+      // A press counts even when it was let go before this read: a quick click, whose press
+      // and release came together, is one read with the button down.
+      r.bx = static_cast<std::int16_t>(buttons_ | pressedSinceRead_);
+      pressedSinceRead_ = 0;
       r.cx = static_cast<std::int16_t>(x_);
       r.dx = static_cast<std::int16_t>(y_);
       break;
@@ -77,6 +80,7 @@ void MouseDriver::PlayerMoved(int x, int y) {
 
 void MouseDriver::PlayerButtons(int buttons) {
   buttons_ = buttons & 3;
+  pressedSinceRead_ |= buttons_;
 }
 
 std::optional<PointerPosition> MouseDriver::TakePlacement() {

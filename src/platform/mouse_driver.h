@@ -56,6 +56,8 @@ class MouseDriver {
   int x_ = 0;
   int y_ = 0;
   int buttons_ = 0;
+  // Buttons that went down since the game last read them.
+  int pressedSinceRead_ = 0;
   int showCount_ = -1;  // the pointer shows at 0; a reset hides it
   int minX_ = 0;
   int maxX_ = 639;

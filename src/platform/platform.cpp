@@ -19,7 +19,9 @@ constexpr Nanos kStillSleep = kSecond;
 }  // namespace
 
 Platform::Platform(Backend& backend, PlatformOptions options)
-    : backend_(backend), options_(std::move(options)) {
+    : backend_(backend),
+      options_(std::move(options)),
+      files_(options_.files != nullptr ? options_.files : &posixFiles_) {
   mouse_.SetScreen(screen.Mode().mouseWidth, screen.Mode().mouseHeight);
 }
 
@@ -36,10 +38,9 @@ void Platform::SetMode(int number) {
 
 void Platform::StartInputCall() {
   backend_.Pump(*this);
-  // Each request is raised once; one that comes while the game handles the last is raised
-  // again, so a player who asks twice is not ignored.
-  if (quitRequests_ > quitsRaised_) {
-    quitsRaised_ = quitRequests_;
+  // Each request is raised once; requests that arrive together count as one.
+  if (quitPending_) {
+    quitPending_ = false;
     throw QuitRequest{};
   }
   clock_.Deliver(backend_.Now());
@@ -102,7 +103,13 @@ std::string Platform::ReadLine(std::size_t maxLength) {
   {
     LineInputScope scope(*this);
     for (;;) {
-      std::string key = PollKey();
+      std::string key;
+      try {
+        key = PollKey();
+      } catch (QuitRequest& quit) {
+        quit.typedLine = line;
+        throw;
+      }
       if (key.empty() || key[0] == '\0') continue;
       auto code = static_cast<std::uint8_t>(key[0]);
       if (code == key::kEnter) break;
@@ -128,10 +135,13 @@ std::string Platform::ReadLine(std::size_t maxLength) {
 
 void Platform::WaitKeyOrTime(double seconds) {
   Nanos deadline = backend_.Now() + static_cast<Nanos>(seconds * kSecond);
-  for (;;) {
-    StartInputCall();
-    if (!keyboard_.Empty() || backend_.Now() >= deadline) return;
+  // Keys typed before the wait are for the next poll: counting only those that come during
+  // it keeps a key left in the buffer from cutting every later wait short.
+  StartInputCall();
+  std::uint64_t keysBefore = keysTyped_;
+  while (keysTyped_ == keysBefore && backend_.Now() < deadline) {
     Idle(deadline);
+    StartInputCall();
   }
 }
 
@@ -235,6 +245,7 @@ void Platform::PresentIfDue() {
 
 void Platform::KeyTyped(PcKey key) {
   ++eventsSeen_;
+  ++keysTyped_;
   keyboard_.Push(key);
 }
 
@@ -250,7 +261,7 @@ void Platform::MouseButtons(int buttons) {
 
 void Platform::QuitRequested() {
   ++eventsSeen_;
-  ++quitRequests_;
+  quitPending_ = true;
 }
 
 }  // namespace vardeks

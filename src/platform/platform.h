@@ -12,9 +12,11 @@
 
 #include "platform/backend.h"
 #include "platform/clock_event.h"
+#include "platform/file_service.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/posix_file_service.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 
@@ -25,6 +27,8 @@ struct PlatformOptions {
   std::optional<double> seed;
   // Whether a mouse driver is installed.
   bool mouseInstalled = true;
+  // Where the records file is kept; the files of the current directory when not set.
+  FileService* files = nullptr;
 };
 
 class Platform final : public EventSink {
@@ -49,9 +53,11 @@ class Platform final : public EventSink {
   std::string PollKey();
   // A line typed with echo at the cursor and Backspace (Esc clears the line), ended by
   // Enter; the cursor then goes to column 1 of the next row. At most maxLength characters,
-  // and never more than fit on the row.
+  // and never more than fit on the row. A quit request while the line is typed leaves with
+  // the line typed so far in QuitRequest::typedLine.
   std::string ReadLine(std::size_t maxLength = 255);
-  // Returns after that many seconds, or as soon as a key is waiting; the key stays.
+  // Returns after that many seconds, or as soon as a key is typed during the wait; the key
+  // stays for the next poll. Keys that were waiting already do not shorten it.
   void WaitKeyOrTime(double seconds);
 
   // Clock.
@@ -75,6 +81,10 @@ class Platform final : public EventSink {
   [[noreturn]] void End(int status);
   // Shows a fatal error where the player sees it.
   void ReportFatal(std::string_view message);
+
+  // Files: the records file is read and written through this service.
+  FileService& Files() { return *files_; }
+  void UseFiles(FileService& files) { files_ = &files; }
 
   // Shows the screen now if it has changed since it was last shown.
   void Present();
@@ -115,6 +125,8 @@ class Platform final : public EventSink {
   ClockEvent clock_;
   RandomSource random_;
   MouseDriver mouse_;
+  PosixFileService posixFiles_;
+  FileService* files_;
 
   int emptyCalls_ = 0;
   std::optional<MouseRegisters> lastRead_;
@@ -126,8 +138,9 @@ class Platform final : public EventSink {
 
   Shown shown_;
   Nanos lastPresent_ = 0;
-  std::uint64_t quitRequests_ = 0;
-  std::uint64_t quitsRaised_ = 0;
+  // Keys the backend delivered so far, kept or not.
+  std::uint64_t keysTyped_ = 0;
+  bool quitPending_ = false;
 };
 
 }  // namespace vardeks

@@ -79,6 +79,41 @@ TEST(ClockEvent, SuspendHoldsOneTickThatRunsAtSwitchOnWithoutDelayingTheNext) {
   EXPECT_EQ(s.ticks.size(), 2u) << "the next tick keeps the one-second phase";
 }
 
+TEST(ClockEvent, TicksDueBeforeASuspendAllRunAndOnlyThoseFallingDueWhileSuspendedAreHeld) {
+  Steps s;
+  s.event.On(0);
+  s.At(3300);  // no input call for 3.3 s: three ticks are due
+  s.event.Suspend(s.now);
+  EXPECT_EQ(s.ticks, (std::vector<Nanos>{3300 * kMs, 3300 * kMs, 3300 * kMs}));
+  EXPECT_FALSE(s.event.TickHeld());
+  EXPECT_EQ(s.event.CurrentState(), ClockEvent::State::kSuspended);
+  s.At(3400);
+  s.event.On(s.now);
+  EXPECT_EQ(s.ticks.size(), 3u) << "nothing fell due while suspended";
+  s.At(4100);
+  s.event.Suspend(s.now);
+  EXPECT_EQ(s.ticks.size(), 4u) << "the tick due at 4 s runs before the suspension";
+  s.At(6500);  // two more fall due while suspended: one is held
+  s.event.Deliver(s.now);
+  s.event.On(s.now);
+  EXPECT_EQ(s.ticks.size(), 5u);
+}
+
+TEST(ClockEvent, SuspendInsideTheHandlerRunsNoTickOfItsOwn) {
+  ClockEvent event;
+  int ticks = 0;
+  Nanos now = 0;
+  event.Define([&] {
+    ++ticks;
+    event.Suspend(now);
+    event.On(now);
+  });
+  event.On(0);
+  now = 2500 * kMs;
+  event.Deliver(now);
+  EXPECT_EQ(ticks, 2) << "the handler is never entered twice";
+}
+
 TEST(ClockEvent, SwitchingOnFromSuspendedWithoutADueTickRunsNothing) {
   Steps s;
   s.event.On(0);

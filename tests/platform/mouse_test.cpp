@@ -125,6 +125,26 @@ TEST(MouseDriver, TextModeCoordinatesAreTheVirtualScreen) {
   EXPECT_EQ(platform.Mouse().Y(), 199);
 }
 
+TEST(MouseDriver, AClickLetGoBeforeTheReadIsReadOnceWithTheButtonDown) {
+  MouseDriver driver;
+  driver.PlayerButtons(1);
+  driver.PlayerButtons(0);
+  driver.PlayerButtons(2);
+  driver.PlayerButtons(0);
+  MouseRegisters read{3, 0, 0, 0};
+  driver.Call(read);
+  EXPECT_EQ(read.bx, 3) << "both clicks since the last read";
+  read = {3, 0, 0, 0};
+  driver.Call(read);
+  EXPECT_EQ(read.bx, 0) << "then the buttons as they are";
+  driver.PlayerButtons(1);
+  for (int i = 0; i < 2; ++i) {
+    read = {3, 0, 0, 0};
+    driver.Call(read);
+    EXPECT_EQ(read.bx, 1) << "a held button, read " << i + 1;
+  }
+}
+
 TEST(MouseDriver, RepeatedReadsOfAHeldButtonLetTheGameSleep) {
   FakeBackend backend;
   Platform platform(backend);

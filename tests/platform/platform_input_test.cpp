@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fake_backend.h"
 #include "platform/errors.h"
@@ -108,6 +109,68 @@ TEST_F(PlatformTest, TimedWaitEndsAtAKeyWhichStaysInTheBuffer) {
   EXPECT_EQ(platform.PollKey(), "k");
 }
 
+// A key typed during one wait ends that wait only: it stays in the buffer for the next poll,
+// and the waits after it run their full time again, as the retries of a locked file need.
+TEST_F(PlatformTest, KeyShortensOnlyTheWaitItIsTypedIn) {
+  bool typed = false;
+  backend.onWait = [&](EventSink& sink) {
+    if (typed || backend.now < 7 * kSecond) return false;
+    typed = true;
+    sink.KeyTyped(PcKey::Char('k'));
+    return true;
+  };
+  std::vector<double> lasted;
+  for (int wait = 0; wait < 4; ++wait) {
+    Nanos start = backend.now;
+    platform.WaitKeyOrTime(5);
+    lasted.push_back(static_cast<double>(backend.now - start) / kSecond);
+  }
+  const std::vector<double> expected{5, 2, 5, 5};
+  ASSERT_EQ(lasted.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(lasted[i], expected[i], 0.05) << "wait " << i + 1;
+  EXPECT_EQ(platform.PollKey(), "k");
+}
+
+TEST_F(PlatformTest, KeyWaitingBeforeTheWaitDoesNotShortenIt) {
+  platform.KeyTyped(PcKey::Char('x'));
+  backend.pending.push_back([](EventSink& sink) { sink.KeyTyped(PcKey::Char('y')); });
+  platform.WaitKeyOrTime(5);
+  EXPECT_EQ(backend.now, 5 * kSecond);
+  EXPECT_EQ(platform.PollKey(), "x");
+  EXPECT_EQ(platform.PollKey(), "y");
+}
+
+TEST_F(PlatformTest, QuitDuringTheTimedWaitGoesOut) {
+  backend.onWait = [&](EventSink& sink) {
+    if (backend.now < kSecond) return false;
+    sink.QuitRequested();
+    return true;
+  };
+  EXPECT_THROW(platform.WaitKeyOrTime(5), QuitRequest);
+  EXPECT_LT(backend.now, 2 * kSecond);
+}
+
+TEST_F(PlatformTest, QuitDuringLineInputCarriesTheLineTypedSoFar) {
+  platform.screen.Locate(13, 20);
+  Type("jo");
+  platform.KeyTyped(PcKey::Char(key::kBackspace));
+  Type("e");
+  // The window is closed while the game waits for the rest of the name.
+  backend.onWait = [](EventSink& sink) {
+    sink.QuitRequested();
+    return true;
+  };
+  try {
+    platform.ReadLine();
+    FAIL() << "the quit request did not come out of the line input";
+  } catch (const QuitRequest& quit) {
+    EXPECT_EQ(quit.typedLine, "je");
+  }
+  EXPECT_FALSE(platform.screen.CursorShown());
+  EXPECT_FALSE(backend.lineInput);
+}
+
 TEST_F(PlatformTest, TimedWaitRunsItsTimeWithoutAKey) {
   platform.WaitKeyOrTime(5);
   EXPECT_EQ(backend.now, 5 * kSecond);
@@ -200,14 +263,15 @@ TEST_F(PlatformTest, ScreenIsPresentedBeforeSleeping) {
 }
 
 TEST_F(PlatformTest, QuitRequestReachesTheGameOnceAtItsNextInputCall) {
+  backend.pending.push_back([](EventSink& sink) {
+    sink.QuitRequested();
+    sink.QuitRequested();
+  });
+  EXPECT_THROW(platform.PollKey(), QuitRequest);
+  EXPECT_NO_THROW(platform.PollKey()) << "requests that came together count as one";
+  // A second request later, say while the exit waits for a locked file, is raised again.
   backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
   EXPECT_THROW(platform.PollKey(), QuitRequest);
-  EXPECT_NO_THROW(platform.PollKey());
-  // A second request, while the game is still on its way out, is raised again.
-  backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
-  backend.pending.push_back([](EventSink& sink) { sink.QuitRequested(); });
-  EXPECT_THROW(platform.WaitKeyOrTime(5), QuitRequest);
-  EXPECT_NO_THROW(platform.PollKey()) << "requests that came together are raised once";
 }
 
 TEST_F(PlatformTest, RefusedModeFailsAndLeavesTheScreen) {

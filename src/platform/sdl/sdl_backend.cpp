@@ -10,6 +10,7 @@
 
 #include "platform/quit_signals.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/video_drivers.h"
 #include "platform/sdl/window.h"
 #include "platform/system_clock.h"
 
@@ -96,12 +97,25 @@ class SdlBackend final : public Backend {
   PendingEvents pending_;
 };
 
+// A driver the player names in SDL_VIDEODRIVER stands; otherwise SDL tries its drivers in its
+// own order, Wayland only where there is a Wayland display.
+void ChooseVideoDrivers() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
+  std::vector<std::string> compiled;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    compiled.emplace_back(SDL_GetVideoDriver(i));
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string drivers = sdl::VideoDriversToTry(compiled, wayland != nullptr ? wayland : "");
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 SdlBackend::SdlBackend() {
   // The signals are ours (they become a quit request), and a waiting game lets the desktop's
   // screen saver start.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   sdl::Window::ChooseRenderer();
+  ChooseVideoDrivers();
   video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
   if (!video_) return;
   // Without a display SDL falls back to drivers that show nothing; for the game that is no

@@ -1,0 +1,205 @@
+#include "app/input_loop.h"
+
+#include "board/cell_actions.h"
+#include "board/cell_geometry.h"
+#include "board/drawing.h"
+#include "game/game.h"
+#include "platform/mouse_call.h"
+#include "platform/platform.h"
+
+namespace vardeks {
+
+namespace {
+
+void MouseFunction(Game& g, std::int16_t function) {
+  std::int16_t ax = function, bx = 0, cx = 0, dx = 0;
+  MouseCall(g, ax, bx, cx, dx);
+}
+
+struct MouseRead {
+  std::int16_t buttons;
+  std::int16_t x;
+  std::int16_t y;
+};
+
+MouseRead ReadMouse(Game& g) {
+  std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+  MouseCall(g, ax, bx, cx, dx);
+  return {static_cast<std::int16_t>(bx & 3), cx, dx};
+}
+
+CellPosition PointerCell(const Game& g) {
+  return PixelToCell(g, g, g.pointerX, g.pointerY);
+}
+
+void ShowCurrentCell(Game& g) {
+  if (g.useCellCursor) {
+    ToggleCellCursor(g, g.cursorColumn, g.cursorRow);
+  } else {
+    MouseFunction(g, 1);
+  }
+}
+
+void HideCurrentCell(Game& g) {
+  if (g.useCellCursor) {
+    ToggleCellCursor(g, g.cursorColumn, g.cursorRow);
+  } else {
+    MouseFunction(g, 2);
+  }
+}
+
+void PlacePointerOnCurrentCell(Game& g) {
+  PixelPoint point = CellToPixel(g, g, g.cursorColumn, g.cursorRow);
+  g.pointerX = point.x;
+  g.pointerY = point.y;
+  std::int16_t ax = 4, bx = 0, cx = g.pointerX, dx = g.pointerY;
+  MouseCall(g, ax, bx, cx, dx);
+}
+
+void Act(Game& g, KeyAction action) {
+  switch (action) {
+    case KeyAction::kUncover:
+      UncoverCell(g, g.cursorColumn, g.cursorRow);
+      break;
+    case KeyAction::kMark:
+      MarkCell(g, g.cursorColumn, g.cursorRow);
+      break;
+    case KeyAction::kUncoverAround:
+      UncoverAround(g, g.cursorColumn, g.cursorRow);
+      break;
+    case KeyAction::kFinish:
+      g.gameState = -1;
+      break;
+    case KeyAction::kAbandon:
+      g.gameState = -2;
+      break;
+    case KeyAction::kAroundAndMark:
+      UncoverAround(g, g.cursorColumn, g.cursorRow);
+      MarkCell(g, g.cursorColumn, g.cursorRow);
+      break;
+    case KeyAction::kNone:
+    case KeyAction::kMove:
+      break;
+  }
+}
+
+// A button went down on the current cell: the outline follows the pointer until every button
+// is up, and the press acts only if they went up where it began.
+void TrackPress(Game& g, std::int16_t buttons) {
+  std::int16_t pressButtons = buttons;
+  ToggleCellCursor(g, g.cursorColumn, g.cursorRow);
+  MouseFunction(g, 1);
+  CellPosition cell{g.cursorColumn, g.cursorRow};
+  for (;;) {
+    MouseRead read = ReadMouse(g);
+    g.pointerX = read.x;
+    g.pointerY = read.y;
+    CellPosition before = cell;
+    cell = PointerCell(g);
+    if (cell.column != before.column || cell.row != before.row) {
+      MouseFunction(g, 2);
+      ToggleCellCursor(g, before.column, before.row);
+      ToggleCellCursor(g, cell.column, cell.row);
+      MouseFunction(g, 1);
+    }
+    pressButtons = static_cast<std::int16_t>(pressButtons | read.buttons);
+    if (read.buttons == 0) break;
+  }
+  MouseFunction(g, 2);
+  ToggleCellCursor(g, cell.column, cell.row);
+  if (cell.column == g.cursorColumn && cell.row == g.cursorRow) {
+    Act(g, PressActionFor(pressButtons, g.computerCounts, g.layerVariant));
+  } else {
+    g.cursorColumn = cell.column;
+    g.cursorRow = cell.row;
+  }
+}
+
+}  // namespace
+
+KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
+                       std::int16_t layerVariant) {
+  if (key.empty()) return KeyAction::kNone;
+  bool markingVariant = computerCounts != 0 && layerVariant != 0;
+  switch (static_cast<unsigned char>(key[0])) {
+    case 'D':
+    case 'd':
+      return KeyAction::kMark;
+    case 'A':
+    case 'a':
+      return markingVariant ? KeyAction::kMark : KeyAction::kUncover;
+    case 'S':
+    case 's':
+      return layerVariant ? KeyAction::kFinish : KeyAction::kUncoverAround;
+    case 13:
+      return layerVariant ? KeyAction::kFinish : KeyAction::kUncover;
+    case 27:
+      return KeyAction::kAbandon;
+    case 32:
+      return KeyAction::kAroundAndMark;
+    case 0:
+      return KeyAction::kMove;
+    default:
+      return KeyAction::kNone;
+  }
+}
+
+KeyAction PressActionFor(std::int16_t pressButtons, std::int16_t computerCounts,
+                         std::int16_t layerVariant) {
+  switch (pressButtons) {
+    case 1:
+      return KeyActionFor("A", computerCounts, layerVariant);
+    case 2:
+      return KeyAction::kMark;
+    case 3:
+      return KeyActionFor("S", computerCounts, layerVariant);
+    default:
+      return KeyAction::kNone;
+  }
+}
+
+bool MoveCursor(std::int16_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
+                std::int16_t& cursorColumn, std::int16_t& cursorRow) {
+  std::int16_t moveCode = static_cast<std::int16_t>(scanCode - 70);
+  // Keypad minus and plus (4 and 8) sit inside the range but have both low bits clear.
+  if (moveCode < 1 || moveCode > 11 || (moveCode & 3) == 0) return false;
+  if (moveCode < 4 && cursorRow > 1) --cursorRow;
+  if (moveCode > 8 && cursorRow < fieldHeight) ++cursorRow;
+  if ((moveCode & 3) == 1 && cursorColumn > 1) --cursorColumn;
+  if ((moveCode & 3) == 3 && cursorColumn < fieldWidth) ++cursorColumn;
+  return true;
+}
+
+void InputPass(Game& g) {
+  ShowCurrentCell(g);
+  for (;;) {
+    MouseRead read = ReadMouse(g);
+    if (read.x != g.pointerX || read.y != g.pointerY || read.buttons != 0) {
+      g.pointerX = read.x;
+      g.pointerY = read.y;
+      CellPosition cell = PointerCell(g);
+      HideCurrentCell(g);
+      g.cursorColumn = cell.column;
+      g.cursorRow = cell.row;
+      if (read.buttons != 0) TrackPress(g, read.buttons);
+      break;
+    }
+    std::string key = g.platform.PollKey();
+    if (key.empty()) continue;
+    HideCurrentCell(g);
+    KeyAction action = KeyActionFor(key, g.computerCounts, g.layerVariant);
+    if (action == KeyAction::kMove) {
+      auto scanCode =
+          static_cast<std::int16_t>(key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);
+      if (MoveCursor(scanCode, g.fieldWidth, g.fieldHeight, g.cursorColumn, g.cursorRow)) {
+        PlacePointerOnCurrentCell(g);
+      }
+    } else {
+      Act(g, action);
+    }
+    break;
+  }
+  g.useCellCursor = static_cast<std::int16_t>(~g.mousePresent);
+}
+
+}  // namespace vardeks

@@ -1,0 +1,114 @@
+#include "app/main_loop.h"
+
+#include "app/input_loop.h"
+#include "board/cell_geometry.h"
+#include "board/end_of_game.h"
+#include "board/new_game.h"
+#include "game/game.h"
+#include "menus/custom_field_dialog.h"
+#include "menus/level_menu.h"
+#include "menus/variant_menu.h"
+#include "platform/errors.h"
+#include "platform/mouse_call.h"
+#include "platform/platform.h"
+#include "records/hall_of_fame.h"
+#include "records/records_file.h"
+
+namespace vardeks {
+
+namespace {
+
+// One game from its set-up to the hall of fame.
+void PlayGame(Game& g) {
+  NewGame(g);
+  g.cursorColumn = static_cast<std::int16_t>(g.fieldWidth / 2 + 1);
+  g.cursorRow = static_cast<std::int16_t>(g.fieldHeight / 2 + 1);
+  PixelPoint point = CellToPixel(g, g, g.cursorColumn, g.cursorRow);
+  g.pointerX = point.x;
+  g.pointerY = point.y;
+  std::int16_t ax = 4, bx = 0, cx = g.pointerX, dx = g.pointerY;
+  MouseCall(g, ax, bx, cx, dx);
+  g.useCellCursor = static_cast<std::int16_t>(~g.mousePresent);
+  if (g.layerVariant) {
+    g.clockRunning = -1;
+    g.platform.ClockOn();
+  }
+  try {
+    while (!GameOver(g))
+      InputPass(g);
+  } catch (const QuitRequest&) {
+    // A game that is closed is simply left: it was not won, and its clock must not tick on
+    // into the saving.
+    g.platform.ClockOff();
+    g.clockRunning = 0;
+    throw;
+  }
+  g.platform.ClockOff();
+  g.clockRunning = 0;
+  g.endResult = g.gameState < -1 ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
+  if (g.endResult & g.level) {
+    HallOfFame(g, RecordTableIndex(g.level, g.computerCounts, g.layerVariant), g.clockSeconds);
+  }
+}
+
+// Until "Exit"; a quit request leaves it from wherever the game waits.
+void RunMenusAndGames(Game& g) {
+  for (;;) {
+    if (g.level != 0) {
+      std::int16_t levelChoice = LevelMenuItem(g.level);
+      LevelMenu(g, levelChoice);
+      if (levelChoice == kLevelOptions) {
+        std::int16_t variantChoice = VariantItem(g.computerCounts, g.layerVariant);
+        VariantMenu(g, variantChoice);
+        continue;
+      }
+      if (levelChoice == kLevelExit) return;
+      g.level = LevelOfItem(levelChoice);
+    }
+    if (g.level <= 0) CustomFieldDialog(g);
+    if (g.level < 0) continue;
+    PlayGame(g);
+  }
+}
+
+}  // namespace
+
+std::int16_t LevelMenuItem(std::int16_t level) {
+  return static_cast<std::int16_t>((level + 5) % 6 + 1);
+}
+
+std::int16_t LevelOfItem(std::int16_t levelChoice) {
+  return static_cast<std::int16_t>((levelChoice + 1) % 6 - 1);
+}
+
+std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
+                              std::int16_t layerVariant) {
+  return static_cast<std::int16_t>(level + 4 * computerCounts - 8 * layerVariant + 4);
+}
+
+bool GameOver(Game& g) {
+  if (g.layerVariant) g.cellsToUncover = g.bombsLeft;
+  return (g.cellsToUncover == 0 && g.satisfiedCells == g.fieldWidth * g.fieldHeight) ||
+         g.gameState != 0;
+}
+
+void SaveOnExit(Game& g) {
+  try {
+    SaveRecordsFile(g);
+  } catch (const QuitRequest&) {
+    // Asked again while another copy holds the file: the player wants out now. What this
+    // run could not save stays unsaved; the file is left as the other copy leaves it.
+  }
+  g.platform.End(0);
+}
+
+void MainLoop(Game& g) {
+  try {
+    RunMenusAndGames(g);
+  } catch (const QuitRequest&) {
+    // Closing the window or a stop signal saves as "Exit" does, from any screen.
+  }
+  SaveOnExit(g);
+}
+
+}  // namespace vardeks

@@ -1,0 +1,29 @@
+#pragma once
+// The spine after start-up: menus, games, the end of a game and the hall of fame, until the
+// player chooses "Exit" or closes the game; then the settings and times are saved.
+
+#include <cstdint>
+
+namespace vardeks {
+
+struct Game;
+
+// Runs until "Exit" or a quit request, saves, and ends the program with status 0 (through
+// the platform's End). Never returns.
+[[noreturn]] void MainLoop(Game& g);
+
+// Writes the settings, merges this run's times into the records file and ends the program
+// with status 0. A second quit request while it waits for another copy ends at once.
+[[noreturn]] void SaveOnExit(Game& g);
+
+// The game's end test, made before every pass of the input loop.
+bool GameOver(Game& g);
+
+// The item of the level menu that stands for the level, and the level that an item stands for.
+std::int16_t LevelMenuItem(std::int16_t level);
+std::int16_t LevelOfItem(std::int16_t levelChoice);
+// The record table of a level and variant.
+std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
+                              std::int16_t layerVariant);
+
+}  // namespace vardeks

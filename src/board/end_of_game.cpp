@@ -1,0 +1,99 @@
+// End of game: the reveal with its explosion after a loss, the completion after a win, and
+// the wait for Enter, Esc or a mouse button. The explosion has no pace of its own: one frame
+// is drawn per poll, and the platform paces the polls of a loop that waits.
+
+#include "board/end_of_game.h"
+
+#include <string>
+
+#include "board/cell_geometry.h"
+#include "board/drawing.h"
+#include "board/knight_orders.h"
+#include "game/game.h"
+#include "platform/mouse_call.h"
+#include "platform/platform.h"
+
+namespace vardeks {
+
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kEsc = 27;
+
+std::int16_t MouseButtons(Game& g) {
+  std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+  MouseCall(g, ax, bx, cx, dx);
+  return bx;
+}
+
+// One key, or the mouse's buttons when none was typed: the right button (also with the
+// left) is Esc, the left alone Enter.
+std::string ReadAnswer(Game& g) {
+  std::string key = g.platform.PollKey();
+  if (!key.empty()) return key;
+  std::int16_t buttons = MouseButtons(g);
+  if (buttons & 2) return std::string(1, kEsc);
+  if (buttons & 1) return std::string(1, kEnter);
+  return key;
+}
+
+bool Ends(const std::string& key) {
+  return key.size() == 1 && (key[0] == kEnter || key[0] == kEsc);
+}
+
+void PutNoise(Game& g, int x, int y) {
+  PixelPoint at = CellImageCorner(g, g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+  g.platform.screen.PutImage(at.x, at.y, g.noiseImage, PutForm::kCopy);
+}
+
+}  // namespace
+
+void TurnNoise(CellImage& noise) {
+  std::int16_t first = Word(noise, 3);
+  for (int i = 3; i <= 19; ++i)
+    Word(noise, i) = static_cast<std::int16_t>(Word(noise, i) ^ Word(noise, i + 1));
+  Word(noise, 20) = static_cast<std::int16_t>(Word(noise, 20) ^ first);
+}
+
+void ExplosionStep(Game& g, std::int16_t& column, std::int16_t& row) {
+  TurnNoise(g.noiseImage);
+  if (BoardAt(g.board, column, row) & bombBit) {
+    PutNoise(g, column, row);
+    return;
+  }
+  // Lost around a number: the bomb that went off lies a knight's move away, but the noise
+  // shows on the unmarked bombs touching the cursor cell.
+  for (int y = row - 1; y <= row + 1; ++y)
+    for (int x = column - 1; x <= column + 1; ++x) {
+      std::int16_t cell = BoardAt(g.board, x, y);
+      if (InField(g.fieldWidth, g.fieldHeight, x, y) && (cell & bombBit) && !(cell & markBit))
+        PutNoise(g, x, y);
+    }
+}
+
+std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
+  if (g.gameState == -1 && g.layerVariant) return -1;
+  bool lost = g.gameState != 0;
+  if (!lost) {
+    g.bombsLeft = -32768;
+    DrawBombCounter(g);
+  }
+  ForEachFinalChange(g.board, g, lost, [&](int x, int y, auto change) {
+    if (lost) ExplosionStep(g, column, row);
+    change();
+    DrawCell(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+  });
+  // Keys typed during the game do not end the wait.
+  for (int i = 0; i < 20; ++i)
+    g.platform.PollKey();
+  std::string key;
+  do {
+    if (lost) ExplosionStep(g, column, row);
+    key = ReadAnswer(g);
+  } while (!Ends(key));
+  while (MouseButtons(g) & 3) {
+  }
+  return key[0] == kEnter ? -1 : 0;
+}
+
+}  // namespace vardeks

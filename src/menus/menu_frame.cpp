@@ -1,0 +1,114 @@
+#include "menus/menu_frame.h"
+
+#include "game/game.h"
+#include "platform/mouse_call.h"
+#include "platform/platform.h"
+
+namespace vardeks {
+
+std::string ExtendedKey(std::uint8_t scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+
+bool IsExtendedKey(const std::string& key, std::uint8_t scan) {
+  return key.size() == 2 && key[0] == '\0' && static_cast<std::uint8_t>(key[1]) == scan;
+}
+
+void DrawMenuItem(Game& g, std::span<const MenuItem> items, std::int16_t i,
+                  std::int16_t selection) {
+  if (i < 1 || i > static_cast<std::int16_t>(items.size())) return;
+  const MenuItem& item = items[static_cast<std::size_t>(i - 1)];
+  Screen& screen = g.platform.screen;
+  screen.SetColors(i == selection ? kHighlightColour : kPlainColour, kMenuBackground);
+  screen.Locate(item.row, item.column);
+  if (item.value == nullptr) {
+    screen.Print(item.text, true);
+    return;
+  }
+  // The value is always bright, so the numbers stand out whichever label is selected.
+  screen.Print(item.text, false);
+  screen.SetColors(kHighlightColour, kMenuBackground);
+  screen.PrintUsing(g.*item.value, item.picture, true);
+}
+
+std::int16_t OpenMenuScreen(Game& g, std::span<const MenuItem> items, std::int16_t selection) {
+  g.platform.SetMode(0);
+  g.platform.screen.Clear();
+  for (std::int16_t i = 1; i <= static_cast<std::int16_t>(items.size()); ++i) {
+    DrawMenuItem(g, items, i, selection);
+  }
+  return selection;
+}
+
+namespace {
+
+void CallMouse(Game& g, std::int16_t function, std::int16_t& bx, std::int16_t& cx,
+               std::int16_t& dx) {
+  std::int16_t ax = function;
+  MouseCall(g, ax, bx, cx, dx);
+}
+
+}  // namespace
+
+void ResetMouse(Game& g) {
+  std::int16_t bx = 0, cx = 0, dx = 0;
+  CallMouse(g, 0, bx, cx, dx);
+}
+
+void HideMouse(Game& g) {
+  std::int16_t bx = 0, cx = 0, dx = 0;
+  CallMouse(g, 2, bx, cx, dx);
+}
+
+void PlaceMouse(Game& g, std::int16_t x, std::int16_t y) {
+  std::int16_t bx = 0;
+  CallMouse(g, 4, bx, x, y);
+}
+
+void ReadMouse(Game& g, std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
+  CallMouse(g, 3, buttons, x, y);
+}
+
+void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& selection,
+                      std::int16_t highlighted) {
+  const auto n = static_cast<std::int16_t>(items.size());
+  std::int16_t buttons = 0, x = 0, y = 0;
+  for (;;) {
+    std::string key = g.platform.PollKey();
+    // Enter from the keyboard, or the left button read in this pass.
+    bool choose = key == "\r";
+    std::int16_t candidate = 0;
+    if (IsExtendedKey(key, scan::kDown)) {
+      candidate = static_cast<std::int16_t>(selection + 1);
+    } else if (IsExtendedKey(key, scan::kUp)) {
+      candidate = static_cast<std::int16_t>(selection - 1);
+    } else {
+      // Every other pass asks the mouse, so Enter typed while the pointer moved chooses the
+      // item the pointer went to.
+      ReadMouse(g, buttons, x, y);
+      candidate = VerticalCandidate(y);
+      if (buttons & 1) choose = true;
+    }
+    if (candidate != selection) {
+      selection = WrapSelection(candidate, n);
+      DrawMenuItem(g, items, highlighted, selection);
+      highlighted = selection;
+      DrawMenuItem(g, items, highlighted, selection);
+      // Back on the item's spot: the pointer selects by how far it moves from there.
+      PlaceMouse(g, kVerticalSpotX, VerticalSpotY(selection));
+    }
+    if (choose) return;
+  }
+}
+
+void LeaveMenu(Game& g) {
+  // The click that chose must not reach the screen that follows.
+  std::int16_t buttons = 0, x = 0, y = 0;
+  do {
+    ReadMouse(g, buttons, x, y);
+  } while (buttons & 3);
+  g.platform.screen.SetColors(kPlainColour, kMenuBackground);
+  g.platform.screen.Clear();
+}
+
+}  // namespace vardeks

@@ -1,0 +1,21 @@
+#include "platform/sdl/video_drivers.h"
+
+#include <algorithm>
+
+namespace vardeks::sdl {
+
+std::string VideoDriversToTry(const std::vector<std::string>& compiled,
+                              std::string_view waylandDisplay) {
+  if (!waylandDisplay.empty()) return {};
+  if (std::find(compiled.begin(), compiled.end(), "wayland") == compiled.end()) return {};
+  std::string list;
+  for (const std::string& driver : compiled) {
+    if (driver == "wayland") continue;
+    if (!list.empty()) list += ',';
+    list += driver;
+  }
+  // Nothing else to try: the driver that shows nothing, which is no display to the game.
+  return list.empty() ? "dummy" : list;
+}
+
+}  // namespace vardeks::sdl

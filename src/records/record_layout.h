@@ -1,0 +1,49 @@
+#pragma once
+// The records file byte by byte: six 16-bit settings, an unused gap, and 160 entries of 12
+// bytes, words little-endian whatever the host. Pure arithmetic and encoding; the file
+// itself is reached through records_file.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "game/record_tables.h"
+#include "game/settings.h"
+
+namespace vardeks {
+
+inline constexpr std::string_view kRecordsFileName = "vardeks.rec";
+// The length of a complete file: record 170 of 12 bytes ends here.
+inline constexpr int kRecordsFileSize = 2040;
+inline constexpr int kSettingCount = 6;
+inline constexpr int kRanks = 10;
+
+// Record n of 2 bytes: the n-th setting.
+constexpr std::int64_t SettingOffset(int n) {
+  return 2 * (n - 1);
+}
+// Rank r of table t is record 10 t + r of 12 bytes.
+constexpr std::int64_t EntryOffset(int t, int r) {
+  return 120 * t + 12 * r - 12;
+}
+
+using EntryBytes = std::array<std::uint8_t, 12>;
+using WordBytes = std::array<std::uint8_t, 2>;
+
+WordBytes EncodeWord(std::int16_t value);
+std::int16_t DecodeWord(const WordBytes& bytes);
+EntryBytes EncodeEntry(const RecordEntry& entry);
+RecordEntry DecodeEntry(const EntryBytes& bytes);
+
+// The six settings in their file order, to read into or write from.
+std::array<std::int16_t*, kSettingCount> SettingsInFileOrder(Settings& settings);
+
+// The settings of a new file: the "Beginner" field of the first variant.
+Settings NewFileSettings();
+
+// A damaged file could hold a field wider than the board or a variant flag that picks a
+// record table that does not exist: each setting outside what the game can play takes its
+// new-file value. A bomb count of the field's cells or more stays, since set-up accepts it.
+void KeepSettingsInRange(Settings& settings);
+
+}  // namespace vardeks

@@ -1,0 +1,21 @@
+#pragma once
+// The records file "vardeks.rec" in the current directory: the six settings and the sixteen
+// record tables, loaded once at start-up and written back only at the exit, where this run's
+// new times are merged into what other copies of the game saved meanwhile.
+
+#include <cstdint>
+
+namespace vardeks {
+
+struct Game;
+
+// Creates the file with its defaults when it is new, else reads the settings and the tables
+// into fileRecords; newRecords starts empty. Waits while another copy saves.
+void LoadRecordsFile(Game& g);
+
+// The exit's file work: writes the settings, then, under the exclusive lock, reads the tables
+// again, merges this run's times into them and writes them back, flushed to the disk before
+// the file is closed. A file error that cannot be waited out ends the program (FileError).
+void SaveRecordsFile(Game& g);
+
+}  // namespace vardeks

@@ -1,0 +1,136 @@
+// The decisions of the in-game input loop and the main loop that need no screen: what a key
+// and a press do in each variant, how the cursor moves at the edges, and the numbering of
+// menu items, variants and record tables.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/input_loop.h"
+#include "app/main_loop.h"
+
+namespace vardeks {
+namespace {
+
+constexpr std::int16_t T = -1;
+constexpr std::int16_t F = 0;
+
+const char* Name(KeyAction action) {
+  switch (action) {
+    case KeyAction::kNone:
+      return "none";
+    case KeyAction::kUncover:
+      return "uncover";
+    case KeyAction::kMark:
+      return "mark";
+    case KeyAction::kUncoverAround:
+      return "around";
+    case KeyAction::kFinish:
+      return "finish";
+    case KeyAction::kAbandon:
+      return "abandon";
+    case KeyAction::kAroundAndMark:
+      return "around+mark";
+    case KeyAction::kMove:
+      return "move";
+  }
+  return "?";
+}
+
+TEST(InputLoop, KeysActByVariant) {
+  struct Case {
+    std::string key;
+    // Variants 1 to 4: (computerCounts, layerVariant) = (T,F), (F,F), (T,T), (F,T).
+    KeyAction variant[4];
+  };
+  using A = KeyAction;
+  const Case cases[] = {
+      {"D", {A::kMark, A::kMark, A::kMark, A::kMark}},
+      {"d", {A::kMark, A::kMark, A::kMark, A::kMark}},
+      {"A", {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
+      {"a", {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
+      {"S", {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
+      {"s", {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
+      {"\r", {A::kUncover, A::kUncover, A::kFinish, A::kFinish}},
+      {"\x1b", {A::kAbandon, A::kAbandon, A::kAbandon, A::kAbandon}},
+      {" ", {A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark}},
+      {std::string("\0H", 2), {A::kMove, A::kMove, A::kMove, A::kMove}},
+      {"x", {A::kNone, A::kNone, A::kNone, A::kNone}},
+      {"\t", {A::kNone, A::kNone, A::kNone, A::kNone}},
+  };
+  const std::int16_t flags[4][2] = {{T, F}, {F, F}, {T, T}, {F, T}};
+  for (const Case& c : cases) {
+    for (int v = 0; v < 4; ++v) {
+      KeyAction got = KeyActionFor(c.key, flags[v][0], flags[v][1]);
+      EXPECT_EQ(got, c.variant[v])
+          << "key code " << static_cast<int>(c.key[0]) << " variant " << v + 1 << ": " << Name(got);
+    }
+  }
+}
+
+TEST(InputLoop, PressesActAsTheirKeys) {
+  using A = KeyAction;
+  const std::int16_t flags[4][2] = {{T, F}, {F, F}, {T, T}, {F, T}};
+  const A left[4] = {A::kUncover, A::kUncover, A::kMark, A::kUncover};
+  const A both[4] = {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish};
+  for (int v = 0; v < 4; ++v) {
+    SCOPED_TRACE("variant " + std::to_string(v + 1));
+    EXPECT_EQ(PressActionFor(1, flags[v][0], flags[v][1]), left[v]);
+    EXPECT_EQ(PressActionFor(2, flags[v][0], flags[v][1]), A::kMark) << "right marks everywhere";
+    EXPECT_EQ(PressActionFor(3, flags[v][0], flags[v][1]), both[v]);
+  }
+}
+
+TEST(InputLoop, CursorMovesWithoutWrapping) {
+  struct Case {
+    int scan;
+    std::int16_t column, row;  // before
+    bool moves;
+    std::int16_t toColumn, toRow;
+  };
+  // An 8 x 8 field.
+  const Case cases[] = {
+      {71, 4, 4, true, 3, 3},   // Home: up and left
+      {72, 4, 4, true, 4, 3},   // Up
+      {73, 4, 4, true, 5, 3},   // PgUp: up and right
+      {75, 4, 4, true, 3, 4},   // Left
+      {76, 4, 4, true, 4, 4},   // keypad 5: no move, but the pointer is put back
+      {77, 4, 4, true, 5, 4},   // Right
+      {79, 4, 4, true, 3, 5},   // End: down and left
+      {80, 4, 4, true, 4, 5},   // Down
+      {81, 4, 4, true, 5, 5},   // PgDn: down and right
+      {74, 4, 4, false, 4, 4},  // keypad minus
+      {78, 4, 4, false, 4, 4},  // keypad plus
+      {70, 4, 4, false, 4, 4}, {82, 4, 4, false, 4, 4},  // Ins
+      {59, 4, 4, false, 4, 4},                           // F1
+      {72, 4, 1, true, 4, 1},                            // Up in the top row
+      {75, 1, 4, true, 1, 4},                            // Left in the first column
+      {71, 4, 1, true, 3, 1},                            // Home in the top row: left only
+      {71, 1, 1, true, 1, 1},                            // Home in the corner
+      {81, 8, 8, true, 8, 8},                            // PgDn in the far corner
+      {79, 1, 5, true, 1, 6},                            // End in the first column: down only
+      {73, 8, 5, true, 8, 4},                            // PgUp in the last column: up only
+  };
+  for (const Case& c : cases) {
+    std::int16_t column = c.column, row = c.row;
+    EXPECT_EQ(MoveCursor(static_cast<std::int16_t>(c.scan), 8, 8, column, row), c.moves)
+        << "scan " << c.scan;
+    EXPECT_EQ(column, c.toColumn) << "scan " << c.scan << " from " << c.column << "," << c.row;
+    EXPECT_EQ(row, c.toRow) << "scan " << c.scan << " from " << c.column << "," << c.row;
+  }
+}
+
+TEST(MainLoop, ItemsAndTablesAreNumberedAsTheMenusShowThem) {
+  const std::int16_t items[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {-1, 5}};
+  for (const auto& [level, item] : items) {
+    EXPECT_EQ(LevelMenuItem(level), item) << "level " << level;
+    EXPECT_EQ(LevelOfItem(item), level) << "item " << item;
+  }
+  EXPECT_EQ(RecordTableIndex(1, T, F), 1);
+  EXPECT_EQ(RecordTableIndex(4, F, F), 8);
+  EXPECT_EQ(RecordTableIndex(2, T, T), 10);
+  EXPECT_EQ(RecordTableIndex(4, F, T), 16);
+}
+
+}  // namespace
+}  // namespace vardeks

@@ -1,0 +1,41 @@
+#pragma once
+// Runs an installed program to its end, as a shell would, and keeps what it printed.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vardeks::packaging {
+
+// Variables to set, or with no value to remove, in the environment of this process.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+struct ProgramRun {
+  // The exit status, or 128 + the signal that ended it.
+  int status = -1;
+  std::string output;
+  std::string errors;
+};
+
+// Runs argv[0] (looked up in PATH when it has no slash) in the folder given, or here.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const Environment& changes = {},
+                      const std::filesystem::path& folder = {});
+
+// A temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace vardeks::packaging

@@ -1,0 +1,282 @@
+// Copies of the game as separate processes on one real records file: the records driver
+// stands for the game, flock(1) for another program that holds the file. Every process runs
+// under a time limit, so a case that would hang fails instead.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "child_process.h"
+#include "records/record_layout.h"
+
+namespace vardeks {
+namespace {
+
+using testing::ChildProcess;
+using testing::Millis;
+using testing::TempFolder;
+using Clock = std::chrono::steady_clock;
+
+constexpr Millis kLimit{60'000};
+constexpr uid_t kNobody = 65534;
+
+std::vector<std::string> Driver(std::vector<std::string> actions) {
+  actions.insert(actions.begin(), VARDEKS_RECORDS_DRIVER);
+  return actions;
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string Hex(const std::string& name) {
+  std::ostringstream text;
+  std::string padded = name;
+  padded.resize(10, ' ');
+  for (unsigned char c : padded)
+    text << std::hex << (c < 16 ? "0" : "") << int{c};
+  return text.str();
+}
+
+// The ranks of table t as the driver prints them.
+std::string TableOf(const TempFolder& folder, int t) {
+  ChildProcess reader(Driver({"load", "table", std::to_string(t)}), folder.Path());
+  EXPECT_EQ(reader.Wait(kLimit), 0) << reader.err;
+  return reader.out.substr(reader.out.find('\n') + 1);
+}
+
+std::string Ranks(int t, const std::vector<std::pair<int, std::string>>& ranks) {
+  std::string text;
+  for (int r = 1; r <= 10; ++r) {
+    bool used = r <= static_cast<int>(ranks.size());
+    text += std::to_string(t) + " " + std::to_string(r) + " " +
+            (used ? std::to_string(ranks[r - 1].first) : "10000") + " " +
+            (used ? Hex(ranks[r - 1].second) : std::string(20, '0')) + "\n";
+  }
+  return text;
+}
+
+// Is the file locked against a shared lock?
+bool HeldExclusively(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
+// Types a key into each copy every 20 ms until all have ended: every retry wait is short.
+std::vector<std::optional<int>> TypeUntilAllEnd(
+    std::vector<std::unique_ptr<ChildProcess>>& copies) {
+  auto end = Clock::now() + kLimit;
+  for (;;) {
+    bool running = false;
+    for (auto& copy : copies) {
+      if (copy->Running()) {
+        running = true;
+        copy->Send(" ");
+      }
+    }
+    if (!running || Clock::now() > end) break;
+    std::this_thread::sleep_for(Millis(20));
+  }
+  std::vector<std::optional<int>> statuses;
+  for (auto& copy : copies)
+    statuses.push_back(copy->Wait(Millis(0)));
+  return statuses;
+}
+
+TEST(RealProcesses, TwoCopiesKeepEachOthersTimes) {
+  TempFolder folder;
+  // B starts before A saves, enters 35, and exits after A.
+  ChildProcess b(Driver({"load", "time", "1", "35", "bob", "await", "save"}), folder.Path());
+  ASSERT_TRUE(b.WaitForLine("waiting", kLimit)) << b.err;
+  ChildProcess a(Driver({"load", "time", "1", "30", "ann", "time", "1", "40", "al", "save"}),
+                 folder.Path());
+  ASSERT_EQ(a.Wait(kLimit), 0) << a.err;
+  EXPECT_EQ(TableOf(folder, 1), Ranks(1, {{30, "ANN"}, {40, "AL"}}));
+  b.Send("g");
+  ASSERT_EQ(b.Wait(kLimit), 0) << b.err;
+  EXPECT_EQ(TableOf(folder, 1), Ranks(1, {{30, "ANN"}, {35, "BOB"}, {40, "AL"}}));
+  EXPECT_EQ(std::filesystem::file_size(folder / "vardeks.rec"), 2040u);
+}
+
+// Another program holds the file with `flock -x` while a copy starts: the copy waits, and
+// goes on within 5 s of the release, or at once when a key is typed after it.
+TEST(RealProcesses, StartUpWaitsForAnotherHolderOfTheFile) {
+  for (bool key : {false, true}) {
+    SCOPED_TRACE(key ? "a key after the release" : "no key");
+    TempFolder folder;
+    ChildProcess holder({"flock", "-x", "vardeks.rec", "cat"}, folder.Path());
+    auto until = Clock::now() + kLimit;
+    while (!HeldExclusively(folder / "vardeks.rec") && Clock::now() < until)
+      std::this_thread::sleep_for(Millis(5));
+    ASSERT_TRUE(HeldExclusively(folder / "vardeks.rec")) << holder.err;
+
+    auto start = Clock::now();
+    ChildProcess copy(Driver({"load", "settings"}), folder.Path());
+    std::this_thread::sleep_for(Millis(1500));
+    EXPECT_TRUE(copy.Running()) << "the copy went on while the file was held: " << copy.out;
+    EXPECT_EQ(copy.out, "");
+    holder.CloseInput();
+    ASSERT_EQ(holder.Wait(kLimit), 0) << holder.err;
+    auto released = Clock::now();
+    if (key) copy.Send("k");
+    ASSERT_EQ(copy.Wait(kLimit), 0) << copy.err;
+    double after = SecondsSince(released);
+    EXPECT_LE(after, key ? 1.0 : 5.5) << "seconds from the release to the end";
+    EXPECT_EQ(copy.out, "loaded\n8 8 10 1 -1 0 \n");
+    if (!key) {
+      EXPECT_GE(SecondsSince(start), 4.5) << "the retry came before its 5 seconds";
+    }
+  }
+}
+
+// Sixteen copies whose exits run at the same moment, each with its own times in one table:
+// the file keeps exactly the ten best of them all, each once.
+TEST(RealProcesses, SixteenCopiesExitingTogetherLoseNoTime) {
+  std::mt19937 random(20261222);
+  for (int repetition = 1; repetition <= 20; ++repetition) {
+    SCOPED_TRACE("repetition " + std::to_string(repetition));
+    TempFolder folder;
+    ChildProcess first(Driver({"load"}), folder.Path());
+    ASSERT_EQ(first.Wait(kLimit), 0) << first.err;
+
+    // Distinct times, three per copy, so that a lost or doubled one shows.
+    std::vector<int> pool(9999);
+    std::iota(pool.begin(), pool.end(), 1);
+    std::shuffle(pool.begin(), pool.end(), random);
+    std::vector<std::pair<int, std::string>> all;
+    std::vector<std::unique_ptr<ChildProcess>> copies;
+    for (int c = 0; c < 16; ++c) {
+      std::vector<std::string> actions{"load"};
+      for (int k = 0; k < 3; ++k) {
+        int time = pool[static_cast<std::size_t>(3 * c + k)];
+        std::string name = "C" + std::to_string(c) + "T" + std::to_string(k);
+        all.emplace_back(time, name);
+        actions.insert(actions.end(), {"time", "7", std::to_string(time), name});
+      }
+      actions.insert(actions.end(), {"await", "save"});
+      copies.push_back(std::make_unique<ChildProcess>(Driver(actions), folder.Path()));
+    }
+    for (auto& copy : copies)
+      ASSERT_TRUE(copy->WaitForLine("waiting", kLimit)) << copy->err;
+    for (auto& copy : copies)
+      copy->Send("g");
+    for (auto status : TypeUntilAllEnd(copies))
+      ASSERT_EQ(status, 0);
+    std::sort(all.begin(), all.end());
+    all.resize(10);
+    EXPECT_EQ(TableOf(folder, 7), Ranks(7, all));
+    EXPECT_EQ(TableOf(folder, 8), Ranks(8, {}));
+  }
+}
+
+struct Refusal {
+  const char* what;
+  bool fileExists;
+};
+
+// A records file that may not be written: tried twice more, 5 s apart (or at a key), then
+// the report, status 1. Root may write anywhere, so the copy runs as a user without the
+// right.
+TEST(RealProcesses, FileThatMayNotBeWrittenEndsWithTheReport) {
+  const std::string report =
+      "vardeks: vardeks.rec: Permission denied (the file or its folder may not be written)\n";
+  const Refusal cases[] = {{"read-only file", true}, {"read-only folder", false}};
+  for (const Refusal& c : cases) {
+    for (bool keys : {true, false}) {
+      if (!keys && !c.fileExists) continue;  // the full waits once are enough
+      SCOPED_TRACE(std::string(c.what) + (keys ? ", keys typed" : ", no keys"));
+      TempFolder folder;
+      std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+      if (c.fileExists) {
+        ChildProcess maker(Driver({"load"}), folder.Path());
+        ASSERT_EQ(maker.Wait(kLimit), 0);
+        std::filesystem::permissions(folder / "vardeks.rec", std::filesystem::perms(0644));
+      }
+      bool root = ::geteuid() == 0;
+      if (!root) {
+        std::filesystem::permissions(folder / "vardeks.rec", std::filesystem::perms(0444));
+        std::filesystem::permissions(folder.Path(), std::filesystem::perms(0555));
+      }
+      auto start = Clock::now();
+      std::vector<std::unique_ptr<ChildProcess>> copy;
+      copy.push_back(std::make_unique<ChildProcess>(
+          Driver({"load"}), folder.Path(), root ? std::optional<uid_t>(kNobody) : std::nullopt));
+      std::optional<int> status;
+      if (keys) {
+        status = TypeUntilAllEnd(copy)[0];
+      } else {
+        status = copy[0]->Wait(kLimit);
+      }
+      double took = SecondsSince(start);
+      std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(copy[0]->err, report);
+      EXPECT_EQ(copy[0]->out, "");
+      if (keys) {
+        EXPECT_LT(took, 4.0) << "keys shorten the waits";
+      } else {
+        EXPECT_GT(took, 9.5) << "two waits of 5 seconds";
+        EXPECT_LT(took, 13.0) << "no more than two";
+      }
+    }
+  }
+}
+
+TEST(RealProcesses, ExitThatMayNotWriteEndsWithTheReport) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to hand the file to another user";
+  TempFolder folder;
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms(0777));
+  std::vector<std::unique_ptr<ChildProcess>> copy;
+  copy.push_back(
+      std::make_unique<ChildProcess>(Driver({"load", "await", "save"}), folder.Path(), kNobody));
+  ASSERT_TRUE(copy[0]->WaitForLine("waiting", kLimit)) << copy[0]->err;
+  // The file becomes root's while the game runs.
+  ASSERT_EQ(::chown((folder / "vardeks.rec").c_str(), 0, 0), 0);
+  std::filesystem::permissions(folder / "vardeks.rec", std::filesystem::perms(0644));
+  copy[0]->Send("g");
+  EXPECT_EQ(TypeUntilAllEnd(copy)[0], 1);
+  EXPECT_EQ(copy[0]->err,
+            "vardeks: vardeks.rec: Permission denied (the file or its folder may not be "
+            "written)\n");
+}
+
+// A full disk: the records file is a link to /dev/full, at start-up and at the exit.
+TEST(RealProcesses, FullDiskEndsWithTheReport) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const std::string report = "vardeks: vardeks.rec: Disk full (No space left on device)\n";
+  {
+    TempFolder folder;
+    std::filesystem::create_symlink("/dev/full", folder / "vardeks.rec");
+    ChildProcess copy(Driver({"load"}), folder.Path());
+    EXPECT_EQ(copy.Wait(kLimit), 1);
+    EXPECT_EQ(copy.err, report);
+  }
+  {
+    TempFolder folder;
+    ChildProcess copy(Driver({"load", "await", "save"}), folder.Path());
+    ASSERT_TRUE(copy.WaitForLine("waiting", kLimit)) << copy.err;
+    std::filesystem::remove(folder / "vardeks.rec");
+    std::filesystem::create_symlink("/dev/full", folder / "vardeks.rec");
+    copy.Send("g");
+    EXPECT_EQ(copy.Wait(kLimit), 1);
+    EXPECT_EQ(copy.err, report);
+  }
+}
+
+}  // namespace
+}  // namespace vardeks
