@@ -196,7 +196,7 @@ class Typist {
   // The desktop pointer, as the player moves it.
   void MovePointer(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
+    XSync(display_, False);
   }
   // Keys one after another, as a quick player types them.
   void Type(const std::vector<KeySym>& keys) {
@@ -304,8 +304,14 @@ struct GameScreen {
   std::string name;
   std::vector<KeySym> keys;
   bool measured = true;
-  // The one-second clock runs there: one wake-up a second is its own.
-  bool clockRuns = false;
+  enum class Motion {
+    kStill,
+    // The one-second clock runs there: one wake-up a second is its own.
+    kClock,
+    // The explosion of a lost game, at the pace of the polls.
+    kAnimated,
+  };
+  Motion motion = Motion::kStill;
 };
 
 std::vector<GameScreen> GameScreens() {
@@ -325,13 +331,15 @@ std::vector<GameScreen> GameScreens() {
       // "Options...", the third variant, "Beginner".
       {"Trebolmasky, clock running",
        Then(Then(Times(5, XK_Down), {XK_Return}), {XK_Down, XK_Down, XK_Return, XK_Return}), true,
-       true},
+       GameScreen::Motion::kClock},
       // Enter finishes a layered game; its end asks nothing, and the table is not empty.
       {"hall of fame", {XK_Return}},
       // Back to "Trebolundavia", "Beginner", and a bomb.
-      {"end of game, lost", Then(Then(Then(Times(1, XK_Return), Times(5, XK_Down)),
-                                      {XK_Return, XK_Up, XK_Up, XK_Return}),
-                                 Then({XK_Return}, sweep))},
+      {"end of game, lost",
+       Then(
+           Then(Then(Times(1, XK_Return), Times(5, XK_Down)), {XK_Return, XK_Up, XK_Up, XK_Return}),
+           Then({XK_Return}, sweep)),
+       true, GameScreen::Motion::kAnimated},
       {"hall of fame after the loss", {XK_Return}, false},
       // "Custom": the number of bombs to 0, "Play", and the one uncovering floods the field.
       {"end of game, won",
@@ -436,19 +444,17 @@ class Bench {
     XServer server(kDesktop);
     Folder folder;
     WriteRecordsFile(folder.Path() / "vardeks.rec");
+    Typist typist(server);
+    // The menus follow the mouse as well as the keys: the pointer waits in a corner of the
+    // desktop, off the window, so that the level menu opens on its own item and only the keys
+    // steer.
+    if (typist.Ready()) typist.MovePointer(0, 0);
     std::unique_ptr<Process> process = StartIn(folder.Path(), game.argv, Env(server, game));
     std::optional<ViewRect> window = AwaitFirstFrame(server, game.title, game.firstFrame, *process);
-    Typist typist(server);
     if (!window || !typist.Ready()) {
       problems_.push_back("the game showed no level menu");
       return;
     }
-    // The menus follow the mouse as well as the keys. The pointer goes where the level menu
-    // puts it for "Beginner" (driver position 320, 24 of 640 x 200), so that from then on only
-    // the keys steer, wherever the desktop had it when the window opened.
-    typist.MovePointer(window->x + window->width / 2 + 1,
-                       window->y + 24 * window->height / 200 + 2);
-    std::this_thread::sleep_for(kScreenChange);
     Frame last;
     for (std::size_t i = 0; i < screens_.size(); ++i) {
       GameScreen& screen = screens_[i];
@@ -475,7 +481,15 @@ class Bench {
       std::this_thread::sleep_for(kSettle);
       waited_[i] = MeasureWaiting(process->Pid());
       if (i == 0) figures.waiting = waited_[i];
-      if (screen.clockRuns) {
+      // A screen that should stand still and changed, or a clock that did not run, says that
+      // the keys led somewhere else.
+      bool changed = server.Grab(*window).pixels != last.pixels;
+      if (screen.motion == GameScreen::Motion::kStill && changed) {
+        problems_.push_back("the " + screen.name + " did not stand still");
+      } else if (screen.motion == GameScreen::Motion::kClock && !changed) {
+        problems_.push_back("no clock ran in the " + screen.name);
+      }
+      if (screen.motion == GameScreen::Motion::kClock) {
         figures.threads = static_cast<int>(StatusField(process->Pid(), "Threads"));
         figures.keys = MeasureMarks(server, typist, *window);
         if (!figures.keys) problems_.push_back("no key to frame measured during play");
@@ -549,7 +563,8 @@ class Bench {
       std::optional<double> cpu, beyond;
       if (waited_[i]) {
         cpu = waited_[i]->cpuPercent;
-        beyond = waited_[i]->wakeupsPerSecond - (screen.clockRuns ? 1.0 : 0.0);
+        beyond = waited_[i]->wakeupsPerSecond -
+                 (screen.motion == GameScreen::Motion::kClock ? 1.0 : 0.0);
       }
       aim("CPU, " + screen.name, cpu, "%", cpu && *cpu < kCpuAimPercent, "under 0.1 % of a core");
       // The measured span may take in one wake-up more than a whole number of seconds holds.
