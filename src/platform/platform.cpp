@@ -73,6 +73,9 @@ void Platform::Idle(Nanos deadline) {
   // followed by the same again: the next one may be long.
   standingStill_ = eventsSeen_ == eventsBefore;
   clock_.Deliver(backend_.Now());
+  // What the tick drew (the clock's seconds) does not set a still game moving: its frame is
+  // presented at the next sleep, which may again last until the next tick.
+  if (standingStill_) versionAtSleep_ = screen.Version();
 }
 
 std::string Platform::PollKey() {
