@@ -98,7 +98,9 @@ std::unique_ptr<Process> StartIn(const std::filesystem::path& folder,
 // What /proc says of a process, summed over its threads.
 struct Usage {
   double cpuSeconds = 0;
-  long switches = 0;
+  // Every voluntary switch off the CPU is a sleep, ended by a wake-up. A switch forced by
+  // another process wanting the CPU is none: the program was running anyway.
+  long sleeps = 0;
 };
 
 long StatusField(const std::filesystem::path& status, const std::string& field) {
@@ -122,14 +124,12 @@ Usage UsageOf(pid_t pid) {
     double runNanos = 0;
     schedstat >> runNanos;
     usage.cpuSeconds += runNanos / 1e9;
-    usage.switches += StatusField(task.path() / "status", "voluntary_ctxt_switches") +
-                      StatusField(task.path() / "status", "nonvoluntary_ctxt_switches");
+    usage.sleeps += StatusField(task.path() / "status", "voluntary_ctxt_switches");
   }
   return usage;
 }
 
-// The cost of standing still at one screen: CPU in % of one core, and wake-ups per second
-// (every switch off the CPU, voluntary or not, is followed by one).
+// The cost of standing still at one screen: CPU in % of one core, and wake-ups per second.
 struct Waiting {
   double cpuPercent = 0;
   double wakeupsPerSecond = 0;
@@ -142,7 +142,7 @@ Waiting MeasureWaiting(pid_t pid) {
   Usage after = UsageOf(pid);
   double seconds = Seconds(Clock::now() - start);
   return {100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds,
-          static_cast<double>(after.switches - before.switches) / seconds};
+          static_cast<double>(after.sleeps - before.sleeps) / seconds};
 }
 
 // How a program's first frame is recognised on the screen.
@@ -418,7 +418,7 @@ class Bench {
       double seconds = Seconds(kWaiting);
       figures_[i + 1].waiting =
           Waiting{100.0 * (after.cpuSeconds - before[i].cpuSeconds) / seconds,
-                  static_cast<double>(after.switches - before[i].switches) / seconds};
+                  static_cast<double>(after.sleeps - before[i].sleeps) / seconds};
     }
     for (std::size_t i = 0; i < processes.size(); ++i) {
       Figures& figures = figures_[i + 1];
