@@ -26,9 +26,11 @@ test: deps-test build build-sanitize build-clang
 	cd build/sanitize && ctest --output-on-failure -j $(JOBS)
 	cd build/clang && ctest --output-on-failure -j $(JOBS)
 
+# The window bench last: it ends with status 1 when an aim is missed. BENCH_ARGS="--shots DIR"
+# keeps a picture of every screen the game was measured at.
 bench: deps-test build
-	./build/tests/sdl/vardeks-bench
 	./build/tests/board/vardeks-board-bench
+	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
 
 build:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
