@@ -586,6 +586,14 @@ class Bench {
     std::string against = " against " + programs_[Bare()].name;
     aim("first frame" + against, frame, "x", frame && *frame <= kRatioAim, "at most 1.1 x");
     aim("peak memory" + against, memory, "x", memory && *memory <= kRatioAim, "at most 1.1 x");
+    // The window layer alone, for telling its share from the game's.
+    const Figures& probe = figures_[1];
+    std::optional<double> probeFrame = ratio(probe.firstFrameMs, bare.firstFrameMs);
+    std::optional<double> probeMemory = ratio(probe.peakMegabytes, bare.peakMegabytes);
+    if (probeFrame && probeMemory) {
+      std::printf("  (%s%s: first frame %.2f x, peak memory %.2f x)\n", programs_[1].name.c_str(),
+                  against.c_str(), *probeFrame, *probeMemory);
+    }
     for (const std::string& problem : problems_) {
       std::printf("  FAIL: %s\n", problem.c_str());
     }
