@@ -2,7 +2,7 @@
 # Each first installs the Debian packages that are missing, then configures into build/.
 
 PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base
-TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev
+TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev util-linux
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Packaging: the icon is written with libpng; the tests build with Clang too and check the
@@ -11,12 +11,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_PACKAGES += libpng-dev
 TEST_PACKAGES += libpng-dev clang desktop-file-utils appstream man-db
 DEB_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file lintian
+# `make fuzz` only: clang and its libFuzzer runtime.
+FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 
 # Warnings are errors in every build configured here; a plain `cmake` configure keeps them
 # warnings.
 CONFIGURE := cmake -S . -DVARDEKS_WERROR=ON
 
-.PHONY: play test bench build build-sanitize build-clang deb deps-play deps-test deps-deb format clean
+.PHONY: play test bench fuzz build build-sanitize build-clang deb deps-play deps-test deps-deb deps-fuzz format clean
 
 play: deps-play build
 	./build/src/app/vardeks
@@ -32,6 +35,14 @@ bench: deps-test build
 	./build/tests/board/vardeks-board-bench
 	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
 
+# Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
+# corpus seeded with a new records file, a 12-byte one and a full one.
+fuzz: deps-fuzz
+	$(CONFIGURE) -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVARDEKS_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target vardeks-records-fuzzer vardeks-records-seeds
+	./build/fuzz/tests/records/vardeks-records-seeds build/fuzz/corpus
+	./build/fuzz/tests/records/vardeks-records-fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus
+
 build:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS)
@@ -46,9 +57,10 @@ build-clang:
 	cmake --build build/clang -j $(JOBS)
 
 # The Debian package, build/deb/vardeks_VERSION_ARCH.deb, checked against the installed tree
-# and by lintian. Debian keeps games in /usr/games.
+# and by lintian. Debian keeps games in /usr/games; the package needs no test program.
 deb: deps-deb
-	$(CONFIGURE) -B build/deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	$(CONFIGURE) -B build/deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 	cmake --build build/deb -j $(JOBS)
 	cd build/deb && cpack
 	sh tools/check-deb.sh build/deb
@@ -67,3 +79,6 @@ deps-test:
 
 deps-deb:
 	@sh tools/install-packages.sh $(DEB_PACKAGES)
+
+deps-fuzz:
+	@sh tools/install-packages.sh $(FUZZ_PACKAGES)

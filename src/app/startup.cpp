@@ -46,14 +46,7 @@ void SelectDisplayMode(Game& g) {
   for (;;) {
     try {
       const auto& row = reader.Read();
-      g.screenMode = row.screenMode;
-      g.screenWidth = row.screenWidth;
-      g.screenHeight = row.screenHeight;
-      g.charWidth = row.charWidth;
-      g.charHeight = row.charHeight;
-      g.cellWidth = row.cellWidth;
-      g.cellHeight = row.cellHeight;
-      g.shortRows = g.charHeight == 8 ? 1 : 0;
+      TakeModeRow(g, row);
       g.platform.SetMode(g.screenMode);
       return;
     } catch (const DisplayError&) {

@@ -1,31 +1,11 @@
 #pragma once
 // Start-up: the random source, the clock event, the display mode and the cell images.
 
-#include <array>
-#include <cstdint>
+#include "game/video_mode_table.h"
 
 namespace vardeks {
 
 struct Game;
-
-// One display mode the game can play in, with the sizes of its text and its field cells.
-struct VideoModeRow {
-  std::int16_t screenMode;
-  std::int16_t screenWidth;
-  std::int16_t screenHeight;
-  std::int16_t charWidth;
-  std::int16_t charHeight;
-  std::int16_t cellWidth;
-  std::int16_t cellHeight;
-};
-
-// Tried from the first row to the last.
-inline constexpr std::array<VideoModeRow, 4> VideoModeTable{{
-    {11, 640, 480, 8, 16, 16, 16},
-    {4, 640, 400, 8, 16, 16, 16},
-    {3, 720, 348, 9, 14, 18, 14},
-    {2, 640, 200, 8, 8, 16, 8},
-}};
 
 // Runs start-up up to the main loop. Ends the program (ProgramEnd with status 0) when no
 // mode of the table can be set.

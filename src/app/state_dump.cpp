@@ -33,6 +33,10 @@ void DumpState(const Game& g, std::ostream& out) {
       {"cursorColumn", g.cursorColumn},
       {"cursorRow", g.cursorRow},
       {"mousePresent", g.mousePresent},
+      {"pointerX", g.pointerX},
+      {"pointerY", g.pointerY},
+      {"useCellCursor", g.useCellCursor},
+      {"endResult", g.endResult},
   };
   for (const auto& [name, value] : values)
     out << name << '=' << value << '\n';

@@ -59,8 +59,6 @@ void DrawBoxWithCross(Game& g, PixelPoint at) {
   screen.Line(end.x, at.y, at.x, end.y);
 }
 
-// The uncovered cell's background is blank; each picture below replaces all of it, so it is
-// put only where nothing else is.
 void DrawBomb(Game& g, PixelPoint at) {
   if (g.bombImageCaptured) {
     Put(g, at, g.bombImage);
@@ -114,6 +112,9 @@ void DrawCell(Game& g, std::int16_t column, std::int16_t row) {
     case CellLook::kUnfinishedNumber:
       break;
   }
+  // An uncovered cell stands on a blank image; where the picture that follows covers the
+  // whole image, the blank is not put first, since the screen ends the same and nothing is
+  // shown in between.
   TextPosition text = CellTextPosition(g, column, row);
   g.platform.screen.Locate(text.row, text.column);
   if (look == CellLook::kBomb) {

@@ -91,6 +91,8 @@ std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
     if (lost) ExplosionStep(g, column, row);
     key = ReadAnswer(g);
   } while (!Ends(key));
+  // The press that answered must not reach the next screen; each read is an input call, so
+  // the platform sleeps between them.
   while (MouseButtons(g) & 3) {
   }
   return key[0] == kEnter ? -1 : 0;

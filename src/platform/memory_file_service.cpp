@@ -58,7 +58,7 @@ void MemoryFileService::Enter(const std::string& line, const std::string& path) 
   log.push_back(line);
 }
 
-MemoryFileService::Open_& MemoryFileService::Handle(FileHandle file, const std::string& line) {
+MemoryFileService::OpenFile& MemoryFileService::Handle(FileHandle file, const std::string& line) {
   auto it = open_.find(file);
   if (it == open_.end()) throw FileError("?", FileFault::kOther, EBADF);
   Enter(line, it->second.path);
@@ -97,12 +97,13 @@ FileHandle MemoryFileService::Open(std::string_view path, FileAccess access, Fil
 }
 
 std::int64_t MemoryFileService::Length(FileHandle file) {
-  Open_& open = Handle(file, "length");
+  OpenFile& open = Handle(file, "length");
   return static_cast<std::int64_t>(files[open.path].bytes.size());
 }
 
 void MemoryFileService::Read(FileHandle file, std::int64_t offset, std::span<std::uint8_t> bytes) {
-  Open_& open = Handle(file, "read " + std::to_string(offset) + " " + std::to_string(bytes.size()));
+  OpenFile& open =
+      Handle(file, "read " + std::to_string(offset) + " " + std::to_string(bytes.size()));
   if (open.access == FileAccess::kWrite) throw FileError(open.path, FileFault::kOther, EBADF);
   const std::vector<std::uint8_t>& data = files[open.path].bytes;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -113,7 +114,7 @@ void MemoryFileService::Read(FileHandle file, std::int64_t offset, std::span<std
 
 void MemoryFileService::Write(FileHandle file, std::int64_t offset,
                               std::span<const std::uint8_t> bytes) {
-  Open_& open =
+  OpenFile& open =
       Handle(file, "write " + std::to_string(offset) + " " + std::to_string(bytes.size()));
   if (open.access == FileAccess::kRead) throw FileError(open.path, FileFault::kOther, EBADF);
   std::vector<std::uint8_t>& data = files[open.path].bytes;

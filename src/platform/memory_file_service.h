@@ -50,7 +50,7 @@ class MemoryFileService final : public FileService {
   int unflushedWrites = 0;
 
  private:
-  struct Open_ {
+  struct OpenFile {
     std::string path;
     FileAccess access;
     FileLock lock;
@@ -64,10 +64,10 @@ class MemoryFileService final : public FileService {
 
   // Logs the call and throws its injected fault, if any.
   void Enter(const std::string& line, const std::string& path);
-  Open_& Handle(FileHandle file, const std::string& line);
+  OpenFile& Handle(FileHandle file, const std::string& line);
   void Release(FileHandle file);
 
-  std::map<FileHandle, Open_> open_;
+  std::map<FileHandle, OpenFile> open_;
   FileHandle next_ = 3;
   std::vector<Fault> faults_;
   std::map<std::string, int> calls_;

@@ -60,13 +60,18 @@ void Platform::FinishInputCall(bool foundSomething) {
 void Platform::Idle(Nanos deadline) {
   Present();
   Nanos now = backend_.Now();
-  if (screen.Version() != versionAtSleep_) standingStill_ = false;
+  // An animation may make more than one input call per frame (a key poll, then a mouse
+  // read): it stands still only when nothing was drawn across the last two sleeps.
+  if (screen.Version() != versionAtSleep_ || screen.Version() != versionBeforeSleep_) {
+    standingStill_ = false;
+  }
   Nanos limit = now + (standingStill_ ? kStillSleep : kFrameTime);
   if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
   if (auto due = clock_.NextDue()) limit = std::min(limit, std::max(*due, now));
   limit = std::min(limit, deadline);
 
   std::uint64_t eventsBefore = eventsSeen_;
+  versionBeforeSleep_ = versionAtSleep_;
   versionAtSleep_ = screen.Version();
   backend_.Wait(*this, limit);
   // A sleep that ran out with nothing happening, in a loop that draws nothing, will be

@@ -135,6 +135,7 @@ class Platform final : public EventSink {
   // game is standing still: the next sleep may last until an event or tick.
   bool standingStill_ = false;
   std::uint64_t versionAtSleep_ = 0;
+  std::uint64_t versionBeforeSleep_ = 0;
 
   Shown shown_;
   Nanos lastPresent_ = 0;

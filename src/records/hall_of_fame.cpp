@@ -22,8 +22,8 @@ void DiscardKeys(Game& g) {
     g.platform.PollKey();
 }
 
-// Steps 7a to 7c: the keys of the game thrown away, the prompt, the line. A quit request on
-// the way gives the line as far as it was typed, and is handed on once the tables are right.
+// The keys of the game thrown away, the prompt, the line. A quit request on the way gives
+// the line as far as it was typed, and is handed on once the tables are right.
 std::string AskName(Game& g, bool& quit) {
   try {
     DiscardKeys(g);
@@ -51,7 +51,7 @@ void ShowTable(Game& g, int t, std::int16_t k) {
   }
 }
 
-// Step 12: a key, or a click counted when every button is up again.
+// The wait for a key, or for a click counted when every button is up again.
 void WaitForKeyOrClick(Game& g) {
   for (;;) {
     if (!g.platform.PollKey().empty()) return;
@@ -142,7 +142,7 @@ void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
     NameEntry(g, t, at, answer);
     g.platform.screen.Clear();
   }
-  ShowTable(g, t, entered ? at.k : kNewcomerSlot);
+  ShowTable(g, t, at.k);
   // Enter alone takes the entry out again; the screen shows it until the next one.
   if (entered && answer.empty()) TakeOutEntry(g, t, at);
   if (quit) {

@@ -29,10 +29,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 ScriptResult RunScript(const std::string& options, const std::string& script) {
-  ScriptResult result;
   std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return result;
-  result.folder = pattern;
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return RunScriptIn(pattern, options, script);
+}
+
+ScriptResult RunScriptIn(const std::filesystem::path& folder, const std::string& options,
+                         const std::string& script) {
+  ScriptResult result;
+  result.folder = folder;
   std::ofstream(result.folder / "test.script") << script;
   std::string command = "cd '" + result.folder.string() + "' && '" VARDEKS_SCRIPT "' " + options +
                         " test.script > out.txt 2> err.txt";

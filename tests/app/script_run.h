@@ -14,6 +14,9 @@ struct ScriptResult {
 };
 
 ScriptResult RunScript(const std::string& options, const std::string& script);
+// The same in a folder that is already there, as a player who starts the game again.
+ScriptResult RunScriptIn(const std::filesystem::path& folder, const std::string& options,
+                         const std::string& script);
 
 // Compares output line by line, naming the first line that differs.
 ::testing::AssertionResult SameLines(const std::string& expected, const std::string& actual);

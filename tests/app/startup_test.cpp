@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/memory_file_service.h"
 #include "platform/platform.h"
 #include "script_run.h"
 
@@ -33,6 +34,8 @@ TEST(StartUp, FirstModeOfTheTableThatCanBeSetIsChosen) {
   for (const ModeCase& c : cases) {
     HeadlessBackend backend(c.available);
     Platform platform(backend);
+    MemoryFileService files;  // the records file stays in memory
+    platform.UseFiles(files);
     Game g(platform);
     StartUp(g);
     SCOPED_TRACE("mode " + std::to_string(c.mode));
@@ -57,6 +60,8 @@ TEST(StartUp, FirstModeOfTheTableThatCanBeSetIsChosen) {
 TEST(StartUp, CellImagesHoldTheirPatternsInAllEighteenRowWords) {
   HeadlessBackend backend;
   Platform platform(backend);
+  MemoryFileService files;  // the records file stays in memory
+  platform.UseFiles(files);
   Game g(platform);
   StartUp(g);
   std::set<std::int16_t> noise;
@@ -74,6 +79,8 @@ TEST(StartUp, TwoRunsSeededFromTheClockBuildDifferentNoise) {
     HeadlessBackend backend;
     backend.SetWallClockStart(seconds);
     Platform platform(backend);
+    MemoryFileService files;  // the records file stays in memory
+    platform.UseFiles(files);
     Game g(platform);
     StartUp(g);
     return g.noiseImage;
@@ -84,6 +91,8 @@ TEST(StartUp, TwoRunsSeededFromTheClockBuildDifferentNoise) {
 TEST(StartUp, ClockTickCountsToTenThousandAndRedrawsEveryTime) {
   HeadlessBackend backend;
   Platform platform(backend);
+  MemoryFileService files;  // the records file stays in memory
+  platform.UseFiles(files);
   Game g(platform);
   StartUp(g);
   // An 8 x 8 field on the 640 x 480 screen: the clock stands in columns 43 to 47 of row 11.
@@ -107,6 +116,8 @@ TEST(StartUp, ClockTickCountsToTenThousandAndRedrawsEveryTime) {
 TEST(StartUp, ClockEventIsDefinedButOff) {
   HeadlessBackend backend;
   Platform platform(backend);
+  MemoryFileService files;  // the records file stays in memory
+  platform.UseFiles(files);
   Game g(platform);
   StartUp(g);
   EXPECT_EQ(platform.Clock().CurrentState(), ClockEvent::State::kOff);

@@ -12,24 +12,14 @@
 #include "board/drawing.h"
 #include "board/new_game.h"
 #include "game/game.h"
+#include "game/video_mode_table.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 namespace vardeks::testing {
 
-struct ModeRow {
-  std::int16_t screenMode, screenWidth, screenHeight, charWidth, charHeight, cellWidth, cellHeight;
-};
-
-inline constexpr ModeRow kModes[] = {
-    {11, 640, 480, 8, 16, 16, 16},
-    {4, 640, 400, 8, 16, 16, 16},
-    {3, 720, 348, 9, 14, 18, 14},
-    {2, 640, 200, 8, 8, 16, 8},
-};
-
-inline const ModeRow& ModeNumbered(int number) {
-  for (const ModeRow& row : kModes)
+inline const VideoModeRow& ModeNumbered(int number) {
+  for (const VideoModeRow& row : VideoModeTable)
     if (row.screenMode == number) return row;
   throw std::invalid_argument("no such mode");
 }
@@ -40,15 +30,7 @@ struct BasicWorld {
   explicit BasicWorld(int mode = 11, bool mouse = true)
       : platform(backend, PlatformOptions{0.5, mouse}), g(platform) {
     platform.Randomize(0);
-    const ModeRow& row = ModeNumbered(mode);
-    g.screenMode = row.screenMode;
-    g.screenWidth = row.screenWidth;
-    g.screenHeight = row.screenHeight;
-    g.charWidth = row.charWidth;
-    g.charHeight = row.charHeight;
-    g.cellWidth = row.cellWidth;
-    g.cellHeight = row.cellHeight;
-    g.shortRows = row.charHeight == 8 ? 1 : 0;
+    TakeModeRow(g, ModeNumbered(mode));
     platform.SetMode(mode);
     for (CellImage* image : {&g.hatchImage, &g.blankImage, &g.solidImage, &g.noiseImage}) {
       Word(*image, 1) = static_cast<std::int16_t>(g.cellWidth - 3);

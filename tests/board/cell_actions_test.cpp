@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "board/cell_actions.h"
+#include "board/cell_geometry.h"
 #include "board/knight_orders.h"
 #include "board/new_game.h"
 #include "board_world.h"
+#include "platform/headless/script.h"
 
 namespace vardeks {
 namespace {
@@ -363,6 +365,31 @@ TEST(LayeredTicks, UncoveringFlipsATickOrTicksAMarkAndItsNeighbours) {
   EXPECT_EQ(p.s.computerCounts, 0) << "the count setting comes back";
   EXPECT_EQ(p.SatisfiedOnBoard(), p.b.satisfiedCells);
   EXPECT_EQ(p.b.satisfiedCells, 9);
+}
+
+}  // namespace
+}  // namespace vardeks
+
+namespace vardeks {
+namespace {
+
+TEST(CellActionsInTheGame, ChangesAreDrawnAtOnceAndTheFirstUncoveringSwitchesTheClockOn) {
+  testing::BoardWorld w;
+  w.Play({"...", ".*.", "..."});
+  std::int16_t column = 1, row = 1;
+  MarkCell(w.g, column, row);
+  EXPECT_EQ(w.platform.Clock().CurrentState(), ClockEvent::State::kOff);
+  EXPECT_EQ(ScreenText(w.platform.screen)[StatusRow(w.g) - 1].substr(33, 2), " 0");
+  column = 2;
+  UncoverCell(w.g, column, row);
+  EXPECT_EQ(w.g.clockRunning, -1);
+  EXPECT_EQ(w.platform.Clock().CurrentState(), ClockEvent::State::kOn);
+  // The flood from (2, 1) went round the ring of zeros to (1, 1)'s mark and crossed it out.
+  PixelPoint at = CellImageCorner(w.g, w.g, 1, 1);
+  EXPECT_EQ(w.platform.screen.Point(at.x, at.y), 1);
+  EXPECT_EQ(w.platform.screen.Point(at.x + 1, at.y + 1), 1) << "the cross";
+  EXPECT_EQ(w.platform.screen.Point(at.x + 2, at.y + 1), 0);
+  EXPECT_EQ(w.At(1, 1), markBit | openBit);
 }
 
 }  // namespace

@@ -6,28 +6,20 @@
 #include "board/cell_geometry.h"
 #include "board/new_game.h"
 #include "board_world.h"
+#include "game/video_mode_table.h"
 
 namespace vardeks {
 namespace {
 
-using testing::kModes;
-
-DisplayGeometry Geometry(const testing::ModeRow& row) {
+DisplayGeometry Geometry(const VideoModeRow& row) {
   DisplayGeometry d;
-  d.screenMode = row.screenMode;
-  d.screenWidth = row.screenWidth;
-  d.screenHeight = row.screenHeight;
-  d.charWidth = row.charWidth;
-  d.charHeight = row.charHeight;
-  d.cellWidth = row.cellWidth;
-  d.cellHeight = row.cellHeight;
-  d.shortRows = row.charHeight == 8 ? 1 : 0;
+  TakeModeRow(d, row);
   return d;
 }
 
 TEST(CellGeometry, PointerColumnsAndRowsIncludeTheGapBeforeEachImage) {
-  DisplayGeometry vga = Geometry(kModes[0]);
-  DisplayGeometry cga = Geometry(kModes[3]);
+  DisplayGeometry vga = Geometry(VideoModeTable[0]);
+  DisplayGeometry cga = Geometry(VideoModeTable[3]);
   Settings s;
   s.fieldWidth = 8;
   s.fieldHeight = 8;
@@ -57,7 +49,7 @@ TEST(CellGeometry, PointerColumnsAndRowsIncludeTheGapBeforeEachImage) {
 }
 
 TEST(CellGeometry, CellToPixelAndBackGiveTheSameCellInEveryModeAndLimitsStayInTheField) {
-  for (const auto& row : kModes) {
+  for (const auto& row : VideoModeTable) {
     DisplayGeometry d = Geometry(row);
     Settings s;
     s.fieldWidth = 39;
@@ -91,7 +83,7 @@ TEST(CellGeometry, ImageCornerTextPositionAndStatusRow) {
   p.cellRows = 1;
   p.originX = 253;
   p.originY = 193;
-  DisplayGeometry d = Geometry(kModes[0]);
+  DisplayGeometry d = Geometry(VideoModeTable[0]);
   PixelPoint corner = CellImageCorner(d, p, 3, 2);
   EXPECT_EQ(corner.x, 253 + 32);
   EXPECT_EQ(corner.y, 193 + 16);

@@ -128,6 +128,31 @@ TEST(EndOfGame, LossAroundANumberExplodesOnlyOnUnmarkedBombsTouchingTheCursor) {
   EXPECT_EQ(Image(w, 3, 4), Picture(14, std::string(13, '#')));
 }
 
+// Frames of the explosion drawn when the player answers at the given sleep of the wait.
+int FramesAnsweredAtSleep(int sleep) {
+  BoardWorld w;
+  w.Play({"*.", ".*"});
+  w.At(1, 1) |= openBit;
+  w.g.gameState = -1;
+  CellImage start = w.g.noiseImage;
+  Player player(w);
+  for (int i = 1; i < sleep; ++i)
+    player.steps.push_back([](EventSink&) {});
+  player.steps.push_back(Key(key::kEnter));
+  End(w, 1, 1);
+  EXPECT_EQ(player.waits, sleep);
+  int frames = 0;
+  for (CellImage noise = start; noise != w.g.noiseImage && frames < 100000; TurnNoise(noise))
+    ++frames;
+  return frames;
+}
+
+TEST(EndOfGame, ExplosionDrawsOneFramePerPollOfKeyAndMouse) {
+  // Once the platform sleeps, it sleeps at both reads of a poll: 40 sleeps more are 20 polls,
+  // and 20 frames.
+  EXPECT_EQ(FramesAnsweredAtSleep(80) - FramesAnsweredAtSleep(40), 20);
+}
+
 TEST(EndOfGame, WinMarksTheUnmarkedBombsAndShowsTheWinSymbol) {
   BoardWorld w;
   w.Play({"*.*", "...", "*.."});

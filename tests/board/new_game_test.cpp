@@ -254,6 +254,30 @@ TEST(NewGame, RemovingBranchFillsTheFieldAndRedrawsUntilABombComesUp) {
   EXPECT_EQ(Bombs(three, mostly), (std::set<std::pair<int, int>>{{1, 1}, {3, 1}}));
 }
 
+TEST(NewGame, ThirtyTwoBombsOnEightByEightArePlacedAndThirtyThreeAreRemovedFromAFullField) {
+  for (std::int16_t bombs : {32, 33}) {
+    BoardWorld w;
+    Board board{};
+    Settings s = Field(8, 8, bombs);
+    std::vector<std::pair<int, int>> drawn;
+    std::int16_t column = 0;
+    LayBombs(board, s, [&](std::int16_t n) {
+      std::int16_t v = RandomInt(w.g, n);
+      if (column == 0) {
+        column = v;
+      } else {
+        drawn.push_back({column, v});
+        column = 0;
+      }
+      return v;
+    });
+    EXPECT_EQ(Bombs(board, s).size(), static_cast<std::size_t>(bombs));
+    // The first cell drawn is placed as a bomb, or emptied, and stays so.
+    EXPECT_EQ(BoardAt(board, drawn[0].first, drawn[0].second), bombs == 32 ? -32768 : 0);
+    EXPECT_GE(drawn.size(), bombs == 32 ? 32u : 31u);
+  }
+}
+
 TEST(NewGame, CountsOfNOrMoreMakeEveryCellABombWithoutDrawing) {
   for (std::int16_t bombs : {9, 10, 857, 32767}) {
     Board board{};

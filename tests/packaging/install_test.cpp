@@ -191,6 +191,12 @@ TEST_F(Installed, GameWithoutADisplayPrintsItsOneLineAndNothingElse) {
   EXPECT_EQ(game.errors, "") << "only the game's own line belongs on the terminal";
 }
 
+TEST_F(Installed, GameCarriesTheFontsCreditWithItsGlyphs) {
+  std::string game = ReadFile(InTree(Under(VARDEKS_BINDIR, "vardeks")));
+  for (const char* wanted : {"The Ultimate Oldschool PC Font Pack by VileR", "CC BY-SA 4.0"})
+    EXPECT_NE(game.find(wanted), std::string::npos) << "the installed game lacks " << wanted;
+}
+
 // Where the launcher puts the game, for the variables a desktop session may hold.
 struct LauncherCase {
   const char* what;

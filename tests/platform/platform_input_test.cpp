@@ -222,6 +222,9 @@ TEST_F(PlatformTest, NoSleepWhileKeysWait) {
 }
 
 TEST_F(PlatformTest, ChangingScreenSleepsAFrameAndStillScreenSleepsLonger) {
+  // The first read of the mouse is news; the later ones below are not.
+  MouseRegisters first{3, 0, 0, 0};
+  platform.MouseInterrupt(first);
   for (int i = 0; i <= Platform::kBusyCalls; ++i)
     platform.PollKey();
   ASSERT_EQ(backend.sleeps.size(), 1u);
@@ -232,7 +235,17 @@ TEST_F(PlatformTest, ChangingScreenSleepsAFrameAndStillScreenSleepsLonger) {
     platform.PollKey();
     EXPECT_EQ(backend.sleeps.back().deadline - backend.sleeps.back().at, Platform::kFrameTime);
   }
+  // One that polls the keys and then reads the mouse for every frame keeps its pace too.
+  for (int frame = 0; frame < 3; ++frame) {
+    platform.screen.Pset(0, 0, frame & 1);
+    platform.PollKey();
+    MouseRegisters read{3, 0, 0, 0};
+    platform.MouseInterrupt(read);
+    EXPECT_EQ(backend.sleeps.back().deadline - backend.sleeps.back().at, Platform::kFrameTime)
+        << "frame " << frame;
+  }
   // Nothing drawn and nothing happened: the game stands still and may sleep long.
+  platform.PollKey();
   platform.PollKey();
   platform.PollKey();
   EXPECT_GT(backend.sleeps.back().deadline - backend.sleeps.back().at, Platform::kFrameTime);

@@ -143,5 +143,24 @@ TEST(HallOfFameScreen, TenEntriesFillRowsNineToEighteenAndALostGameAsksNothing) 
   EXPECT_TRUE(SameRows("loaded\n" + table + "hall done\n", run.out));
 }
 
+// A file of just the settings: every entry reads as time 0 with a name of zero bytes, the
+// hall of fame shows ten of them, and no time can enter.
+TEST(HallOfFameScreen, TwelveByteFileShowsTenZeroTimesAndTakesNoNewOne) {
+  TempFolder folder;
+  const std::uint8_t settings[12] = {8, 0, 8, 0, 10, 0, 1, 0, 0xFF, 0xFF, 0, 0};
+  std::ofstream(folder / "vardeks.rec", std::ios::binary)
+      .write(reinterpret_cast<const char*>(settings), 12);
+  Played run = Play(folder, "dump text\nkey Enter\n", {"load", "hall", "2", "30", "table", "2"});
+  EXPECT_EQ(run.status, 0);
+  std::string table = Blank(6) + std::string(26, ' ') + "RECORDS AT INTERMEDIATE LEVEL\n\n";
+  std::string ranks;
+  for (int r = 1; r <= 10; ++r) {
+    table += std::string(47, ' ') + "0\n";
+    ranks += "2 " + std::to_string(r) + " 0 00000000000000000000\n";
+  }
+  table += Blank(7);
+  EXPECT_TRUE(SameRows("loaded\n" + table + "hall done\n" + ranks, run.out));
+}
+
 }  // namespace
 }  // namespace vardeks

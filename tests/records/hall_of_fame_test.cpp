@@ -173,11 +173,12 @@ TEST(HallOfFame, KeysOfTheGameAreThrownAwayBeforeThePromptAndTheWait) {
   // Typed during the game: never part of the name, never the end of the wait.
   for (char c : std::string("qwerty"))
     rig.platform.KeyTyped(PcKey::Char(static_cast<std::uint8_t>(c)));
-  rig.Type("ann\r");
+  // Keys typed on after Enter are thrown away too: only the later x ends the wait.
+  rig.Type("ann\rzz");
   rig.Type("x");
   HallOfFame(rig.g, 1, 30);
   EXPECT_EQ(NameOf(rig.g.fileRecords[1][1]), Padded("ANN"));
-  EXPECT_TRUE(rig.player.empty());
+  EXPECT_TRUE(rig.player.empty()) << "the wait ended before the x";
   EXPECT_EQ(rig.platform.PollKey(), "") << "the key that ended the wait is consumed";
 }
 

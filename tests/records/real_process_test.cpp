@@ -68,11 +68,11 @@ std::string Ranks(int t, const std::vector<std::pair<int, std::string>>& ranks) 
   return text;
 }
 
-// Is the file locked against a shared lock?
-bool HeldExclusively(const std::filesystem::path& file) {
+// Does another holder of the file refuse us the lock (LOCK_SH or LOCK_EX)?
+bool Refused(const std::filesystem::path& file, int lock) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+  bool held = ::flock(fd, lock | LOCK_NB) != 0;
   ::close(fd);
   return held;
 }
@@ -121,9 +121,9 @@ TEST(RealProcesses, StartUpWaitsForAnotherHolderOfTheFile) {
     TempFolder folder;
     ChildProcess holder({"flock", "-x", "vardeks.rec", "cat"}, folder.Path());
     auto until = Clock::now() + kLimit;
-    while (!HeldExclusively(folder / "vardeks.rec") && Clock::now() < until)
+    while (!Refused(folder / "vardeks.rec", LOCK_SH) && Clock::now() < until)
       std::this_thread::sleep_for(Millis(5));
-    ASSERT_TRUE(HeldExclusively(folder / "vardeks.rec")) << holder.err;
+    ASSERT_TRUE(Refused(folder / "vardeks.rec", LOCK_SH)) << holder.err;
 
     auto start = Clock::now();
     ChildProcess copy(Driver({"load", "settings"}), folder.Path());
@@ -142,6 +142,30 @@ TEST(RealProcesses, StartUpWaitsForAnotherHolderOfTheFile) {
       EXPECT_GE(SecondsSince(start), 4.5) << "the retry came before its 5 seconds";
     }
   }
+}
+
+// The exit needs the file to itself: even a program that only reads it under a shared
+// `flock -s` holds it up, in steps of 5 seconds, until it lets go.
+TEST(RealProcesses, ExitWaitsWhileAnotherProgramReadsTheFile) {
+  TempFolder folder;
+  ChildProcess copy(Driver({"load", "set", "level", "-1", "await", "save"}), folder.Path());
+  ASSERT_TRUE(copy.WaitForLine("waiting", kLimit)) << copy.err;
+  ChildProcess reader({"flock", "-s", "vardeks.rec", "cat"}, folder.Path());
+  auto until = Clock::now() + kLimit;
+  while (!Refused(folder / "vardeks.rec", LOCK_EX) && Clock::now() < until)
+    std::this_thread::sleep_for(Millis(5));
+  copy.Send("g");
+  std::this_thread::sleep_for(Millis(1500));
+  EXPECT_TRUE(copy.Running()) << "the exit wrote while another program read the file";
+  reader.CloseInput();
+  ASSERT_EQ(reader.Wait(kLimit), 0) << reader.err;
+  auto released = Clock::now();
+  ASSERT_EQ(copy.Wait(kLimit), 0) << copy.err;
+  EXPECT_LE(SecondsSince(released), 5.5);
+  EXPECT_EQ(copy.out, "loaded\nwaiting\nsaved\n");
+  ChildProcess next(Driver({"load", "settings"}), folder.Path());
+  ASSERT_EQ(next.Wait(kLimit), 0);
+  EXPECT_EQ(next.out, "loaded\n8 8 10 -1 -1 0 \n");
 }
 
 // Sixteen copies whose exits run at the same moment, each with its own times in one table:
@@ -209,7 +233,9 @@ TEST(RealProcesses, FileThatMayNotBeWrittenEndsWithTheReport) {
       }
       bool root = ::geteuid() == 0;
       if (!root) {
-        std::filesystem::permissions(folder / "vardeks.rec", std::filesystem::perms(0444));
+        if (c.fileExists) {
+          std::filesystem::permissions(folder / "vardeks.rec", std::filesystem::perms(0444));
+        }
         std::filesystem::permissions(folder.Path(), std::filesystem::perms(0555));
       }
       auto start = Clock::now();

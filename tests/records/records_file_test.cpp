@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <optional>
 
@@ -20,8 +22,9 @@ using testing::Rig;
 using testing::SameBytes;
 
 Bytes NewFileBytes() {
-  Bytes bytes{0x08, 0x00, 0x08, 0x00, 0x0A, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00};
-  bytes.resize(120, 0);
+  const Bytes settings{0x08, 0x00, 0x08, 0x00, 0x0A, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+  Bytes bytes(120, 0);
+  std::copy(settings.begin(), settings.end(), bytes.begin());
   for (int entry = 0; entry < 160; ++entry) {
     bytes.insert(bytes.end(), 10, 0);
     bytes.push_back(0x10);

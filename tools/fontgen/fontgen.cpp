@@ -186,7 +186,13 @@ std::string Generate(const std::string& dir) {
   std::ostringstream out;
   out << "// Made by vardeks-fontgen from the fonts in " << dir << "; do not edit.\n\n"
       << "#include <stdexcept>\n#include <string>\n\n#include \"platform/font.h\"\n\n"
-      << "namespace vardeks {\n\nnamespace {\n\n";
+      << "namespace vardeks {\n\nnamespace {\n\n"
+      // The glyphs are a work of the font pack, whose licence asks for its credit wherever
+      // they go: the binary carries it beside them.
+      << "[[gnu::used]] constexpr char kFontCredit[] =\n"
+      << "    \"Glyphs from Px IBM VGA8, VGA9, MDA and CGA of The Ultimate Oldschool PC Font \"\n"
+      << "    \"Pack by VileR, https://int10h.org/oldschool-pc-fonts/, licensed CC BY-SA "
+         "4.0\";\n\n";
   for (const FontSource& source : kFonts)
     WriteTable(out, source, RenderFont(freeType.Get(), dir, source));
   out << "}  // namespace\n\n"

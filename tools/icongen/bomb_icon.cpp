@@ -13,6 +13,7 @@
 #include "board/new_game.h"
 #include "game/game.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/memory_file_service.h"
 #include "platform/platform.h"
 #include "platform/render.h"
 
@@ -21,6 +22,9 @@ namespace vardeks::icon {
 Frame BombCell() {
   HeadlessBackend backend({11});
   Platform platform(backend);
+  // Drawing an icon has no business with a records file.
+  MemoryFileService files;
+  platform.UseFiles(files);
   Game g(platform);
   // Start-up chooses the mode and builds the cell images exactly as for a game.
   StartUp(g);
