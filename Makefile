@@ -29,10 +29,12 @@ test: deps-test build build-sanitize build-clang
 	cd build/sanitize && ctest --output-on-failure -j $(JOBS)
 	cd build/clang && ctest --output-on-failure -j $(JOBS)
 
+# The window bench last: it ends with status 1 when an aim is missed. BENCH_ARGS="--shots DIR"
+# keeps a picture of every screen the game was measured at.
 bench: deps-test build
-	./build/tests/sdl/vardeks-bench
 	./build/tests/board/vardeks-board-bench
 	./build/tests/terminal/vardeks-term-bench
+	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
 
 # Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
 # corpus seeded with a new records file, a 12-byte one and a full one.
@@ -65,7 +67,7 @@ deb: deps-deb
 	sh tools/check-deb.sh build/deb
 
 format:
-	find src tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -1,5 +1,5 @@
 # Fails, naming the files, when a source file differs from what clang-format makes of it.
-file(GLOB_RECURSE sources ${ROOT}/src/*.cpp ${ROOT}/src/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h
+file(GLOB_RECURSE sources ${ROOT}/src/*.cpp ${ROOT}/src/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.c
      ${ROOT}/tools/*.cpp ${ROOT}/tools/*.h)
 set(bad "")
 foreach(source IN LISTS sources)

@@ -77,7 +77,14 @@ void Platform::Idle(Nanos deadline) {
   // A sleep that ran out with nothing happening, in a loop that draws nothing, will be
   // followed by the same again: the next one may be long.
   standingStill_ = eventsSeen_ == eventsBefore;
+  std::uint64_t beforeTick = screen.Version();
   clock_.Deliver(backend_.Now());
+  // What a tick drew (the clock's seconds) does not set a still game moving: its frame is
+  // presented at the next sleep, which may again last until the next tick.
+  if (standingStill_ && screen.Version() != beforeTick) {
+    if (versionBeforeSleep_ == beforeTick) versionBeforeSleep_ = screen.Version();
+    versionAtSleep_ = screen.Version();
+  }
 }
 
 std::string Platform::PollKey() {

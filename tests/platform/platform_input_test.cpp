@@ -264,6 +264,22 @@ TEST_F(PlatformTest, SleepEndsAtTheNextTick) {
   EXPECT_EQ(backend.now, due) << "the sleep before the tick ended exactly at it";
 }
 
+TEST_F(PlatformTest, ATickThatDrawsLeavesAStillGameSleepingUntilTheNextTick) {
+  int ticks = 0;
+  platform.DefineClockEvent([&] { platform.screen.Pset(0, 0, ++ticks & 1); });
+  platform.ClockOn();
+  for (int i = 0; i < 200 && ticks < 2; ++i)
+    platform.PollKey();
+  ASSERT_EQ(ticks, 2);
+  int presents = backend.presents;
+  std::size_t sleeps = backend.sleeps.size();
+  platform.PollKey();
+  EXPECT_EQ(backend.presents, presents + 1) << "the tick's drawing is shown before the sleep";
+  ASSERT_EQ(backend.sleeps.size(), sleeps + 1);
+  EXPECT_EQ(backend.sleeps.back().deadline - backend.sleeps.back().at, kSecond)
+      << "one wake-up a second, not one more a frame after each tick";
+}
+
 TEST_F(PlatformTest, ScreenIsPresentedBeforeSleeping) {
   platform.screen.Print("hello", false);
   for (int i = 0; i <= Platform::kBusyCalls; ++i)

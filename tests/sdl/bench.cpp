@@ -1,22 +1,28 @@
-// vardeks-bench: the probe against bare SDL windows under Xvfb, side by side in one run:
-// the start-up to the first presented frame, the peak memory, the CPU and the wake-ups while
-// waiting at a screen, and the time from a key to the presented frame that shows it.
+// vardeks-bench [--shots DIR]: the game itself, the probe and a bare SDL window written in C,
+// under Xvfb, side by side in one run.
 //
-// The probe runs with the renderer the game chooses and, for comparison, with SDL's OpenGL
-// renderer forced through SDL's own environment variables; the bare window with the same
-// software renderer and with SDL's default choice.
+// Every program: the start-up to the first presented frame and the peak memory. The probe and
+// the bare window: the CPU and the wake-ups while waiting at their one screen, and the time
+// from a key to the presented frame that shows it. The game is driven by keys through its
+// screens (the level menu, a "Trebolmasky" game with its clock running, the hall of fame, the
+// end-of-game wait after a lost and after a won game) and measured in each while it waits;
+// the key to frame is taken during play. Each aim is checked and printed as PASS or FAIL; the
+// exit status is 1 when any aim failed or a measurement could not be made.
+//
+// With --shots DIR the game's window is saved as DIR/NN-screen.ppm at every screen it reaches.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,31 +40,25 @@ using namespace std::chrono_literals;
 constexpr Size kDesktop{1600, 1200};
 constexpr int kStartUps = 15;
 constexpr auto kWaiting = 10s;
+// Long enough for a program to settle into standing still after what it was last given.
+constexpr auto kSettle = 1500ms;
 constexpr int kKeys = 20;
-// One refresh of a 60 Hz display.
+// Between two keys typed to get from one screen to the next, and after the last one.
+constexpr auto kKeyGap = 40ms;
+constexpr auto kScreenChange = 800ms;
+
+// The aims.
 constexpr double kRefreshMs = 1000.0 / 60.0;
-
-struct Program {
-  std::string name;
-  std::vector<std::string> argv;
-  EnvChanges env;
-  std::string title;
-  // Where a key's effect shows, in window coordinates.
-  PointerPosition marker;
-};
-
-struct Figures {
-  double firstFrameMs = 0;
-  double peakMegabytes = 0;
-  int threads = 0;
-  double waitingCpuPercent = 0;
-  double wakeupsPerSecond = 0;
-  double keyMedianMs = 0;
-  double keyWorstMs = 0;
-};
+constexpr double kCpuAimPercent = 0.1;
+constexpr double kWakeupAim = 1.0;
+constexpr double kRatioAim = 1.1;
 
 double Millis(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
+}
+
+double Seconds(Clock::duration span) {
+  return std::chrono::duration<double>(span).count();
 }
 
 double Median(std::vector<double> values) {
@@ -66,10 +66,41 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// A folder of its own for every run of the game: it makes vardeks.rec where it starts.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = std::filesystem::temp_directory_path() / "vardeks-bench-XXXXXX";
+    path_ = mkdtemp(pattern.data());
+  }
+  ~Folder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Starts a program with the folder as its current directory.
+std::unique_ptr<Process> StartIn(const std::filesystem::path& folder,
+                                 const std::vector<std::string>& argv, const EnvChanges& env) {
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  auto process = std::make_unique<Process>(argv, Process::Options{env, false});
+  std::filesystem::current_path(here);
+  return process;
+}
+
 // What /proc says of a process, summed over its threads.
 struct Usage {
   double cpuSeconds = 0;
-  long switches = 0;
+  // Every voluntary switch off the CPU is a sleep, ended by a wake-up. A switch forced by
+  // another process wanting the CPU is none: the program was running anyway.
+  long sleeps = 0;
 };
 
 long StatusField(const std::filesystem::path& status, const std::string& field) {
@@ -78,6 +109,10 @@ long StatusField(const std::filesystem::path& status, const std::string& field) 
     if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
   }
   return 0;
+}
+
+long StatusField(pid_t pid, const std::string& field) {
+  return StatusField("/proc/" + std::to_string(pid) + "/status", field);
 }
 
 Usage UsageOf(pid_t pid) {
@@ -89,133 +124,488 @@ Usage UsageOf(pid_t pid) {
     double runNanos = 0;
     schedstat >> runNanos;
     usage.cpuSeconds += runNanos / 1e9;
-    usage.switches += StatusField(task.path() / "status", "voluntary_ctxt_switches") +
-                      StatusField(task.path() / "status", "nonvoluntary_ctxt_switches");
+    usage.sleeps += StatusField(task.path() / "status", "voluntary_ctxt_switches");
   }
   return usage;
 }
 
-std::filesystem::path StatusOf(pid_t pid) {
-  return "/proc/" + std::to_string(pid) + "/status";
+// The cost of standing still at one screen: CPU in % of one core, and wake-ups per second.
+struct Waiting {
+  double cpuPercent = 0;
+  double wakeupsPerSecond = 0;
+};
+
+Waiting MeasureWaiting(pid_t pid) {
+  Usage before = UsageOf(pid);
+  Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(kWaiting);
+  Usage after = UsageOf(pid);
+  double seconds = Seconds(Clock::now() - start);
+  return {100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds,
+          static_cast<double>(after.sleeps - before.sleeps) / seconds};
 }
 
-// Waits for the program's window to show a white top-left pixel: the first frame.
-std::optional<ViewRect> AwaitFirstFrame(const XServer& server, const Program& program) {
+// How a program's first frame is recognised on the screen.
+using FrameTest = std::function<bool(const XServer&, ViewRect)>;
+
+bool TopLeftWhite(const XServer& server, ViewRect window) {
+  return server.PixelAt(window.x, window.y) == 0xFFFFFF;
+}
+
+// The level menu's first item stands on text row 7 of 25; the window is black before it.
+bool SeventhTextRowLit(const XServer& server, ViewRect window) {
+  int top = window.y + window.height * 6 / 25;
+  int bottom = window.y + window.height * 7 / 25;
+  Frame band = server.Grab({window.x, top, window.width, bottom - top});
+  return std::any_of(band.pixels.begin(), band.pixels.end(), [](std::uint32_t p) { return p; });
+}
+
+std::optional<ViewRect> AwaitFirstFrame(const XServer& server, const std::string& title,
+                                        const FrameTest& shown, Process& process) {
   Clock::time_point end = Clock::now() + 10s;
   while (Clock::now() < end) {
-    std::vector<WindowId> windows = server.WindowsTitled(program.title);
+    std::vector<WindowId> windows = server.WindowsTitled(title);
     if (!windows.empty()) {
       ViewRect where = server.Geometry(windows.front());
-      if (server.PixelAt(where.x, where.y) == 0xFFFFFF) return where;
+      if (shown(server, where)) return where;
     }
+    if (process.Wait(0ms)) return std::nullopt;
     std::this_thread::sleep_for(100us);
   }
   return std::nullopt;
 }
 
+// Keys typed at the X server through XTest, as a keyboard would.
+class Typist {
+ public:
+  explicit Typist(const XServer& server) : display_(XOpenDisplay(server.Name().c_str())) {}
+  ~Typist() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Typist(const Typist&) = delete;
+  Typist& operator=(const Typist&) = delete;
+
+  bool Ready() const { return display_ != nullptr; }
+  // Presses and lets go of the key, at once.
+  void Tap(KeySym key) {
+    KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+  }
+  // The desktop pointer, as the player moves it.
+  void MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+  }
+  // Keys one after another, as a quick player types them.
+  void Type(const std::vector<KeySym>& keys) {
+    for (KeySym key : keys) {
+      Tap(key);
+      std::this_thread::sleep_for(kKeyGap);
+    }
+  }
+
+ private:
+  Display* display_;
+};
+
+std::vector<KeySym> Times(int count, KeySym key) {
+  return std::vector<KeySym>(static_cast<std::size_t>(count), key);
+}
+
+std::vector<KeySym> Then(std::vector<KeySym> first, const std::vector<KeySym>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+struct KeyTimes {
+  double medianMs = 0;
+  double worstMs = 0;
+};
+
+// Taps the key kKeys times, each time watching the pixel until the frame that shows the key
+// is on the screen.
+std::optional<KeyTimes> MeasureKeys(const XServer& server, Typist& typist, KeySym key, int x,
+                                    int y) {
+  std::vector<double> times;
+  for (int i = 0; i < kKeys; ++i) {
+    std::uint32_t before = server.PixelAt(x, y);
+    Clock::time_point pressed = Clock::now();
+    typist.Tap(key);
+    Clock::time_point end = pressed + 2s;
+    while (server.PixelAt(x, y) == before && Clock::now() < end) {
+    }
+    if (Clock::now() >= end) {
+      std::fprintf(stderr, "key %d never showed\n", i + 1);
+      return std::nullopt;
+    }
+    times.push_back(Millis(Clock::now() - pressed));
+    // Let the program go back to sleep, as between a player's keys.
+    std::this_thread::sleep_for(50ms);
+  }
+  return KeyTimes{Median(times), *std::max_element(times.begin(), times.end())};
+}
+
+void SaveShot(const Frame& frame, const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << frame.width << " " << frame.height << "\n255\n";
+  for (std::uint32_t pixel : frame.pixels) {
+    const char rgb[] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                        static_cast<char>(pixel)};
+    out.write(rgb, 3);
+  }
+}
+
+// A records file that already holds one time in the "Trebolundavia" and the "Trebolmasky"
+// table of the "Beginner" level, so that the hall of fame shows after a game there that was
+// not won. The settings are those of a new file: "Beginner", "Trebolundavia".
+void WriteRecordsFile(const std::filesystem::path& file) {
+  std::vector<unsigned char> bytes(2040, 0);
+  auto put = [&](std::size_t offset, int value) {
+    bytes[offset] = static_cast<unsigned char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+  };
+  const int settings[] = {8, 8, 10, 1, -1, 0};
+  for (std::size_t i = 0; i < 6; ++i)
+    put(2 * i, settings[i]);
+  for (int table = 1; table <= 16; ++table) {
+    for (int rank = 1; rank <= 10; ++rank) {
+      std::size_t entry = static_cast<std::size_t>(120 * table + 12 * rank - 12);
+      bool kept = rank == 1 && (table == 1 || table == 9);
+      if (kept) std::copy_n("BENCH     ", 10, bytes.begin() + static_cast<std::ptrdiff_t>(entry));
+      put(entry + 10, kept ? 999 : 10000);
+    }
+  }
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(2040));
+}
+
+struct Program {
+  std::string name;
+  std::vector<std::string> argv;
+  EnvChanges env;
+  std::string title;
+  FrameTest firstFrame;
+  // Where a key's effect shows, in window coordinates (the probe and the bare window).
+  PointerPosition marker;
+};
+
+struct Figures {
+  std::optional<double> firstFrameMs;
+  std::optional<double> peakMegabytes;
+  int threads = 0;
+  std::optional<Waiting> waiting;
+  std::optional<KeyTimes> keys;
+};
+
+// One screen of the game and how to get there from the screen before.
+struct GameScreen {
+  std::string name;
+  std::vector<KeySym> keys;
+  bool measured = true;
+  enum class Motion {
+    kStill,
+    // The one-second clock runs there: one wake-up a second is its own.
+    kClock,
+    // The explosion of a lost game, at the pace of the polls.
+    kAnimated,
+  };
+  Motion motion = Motion::kStill;
+};
+
+std::vector<GameScreen> GameScreens() {
+  // "Beginner", from the first item to the eighth row, cell by cell: one of its ten bombs is
+  // uncovered on the way (the end of game then takes no more keys than Enter and Esc).
+  std::vector<KeySym> sweep = Times(7, XK_Home);
+  for (int row = 1; row <= 8; ++row) {
+    sweep.push_back(XK_a);
+    for (int column = 2; column <= 8; ++column) {
+      sweep.push_back(row % 2 == 1 ? XK_Right : XK_Left);
+      sweep.push_back(XK_a);
+    }
+    if (row < 8) sweep.push_back(XK_Down);
+  }
+  return {
+      {"level menu", {}},
+      // "Options...", the third variant, "Beginner".
+      {"Trebolmasky, clock running",
+       Then(Then(Times(5, XK_Down), {XK_Return}), {XK_Down, XK_Down, XK_Return, XK_Return}), true,
+       GameScreen::Motion::kClock},
+      // Enter finishes a layered game; its end asks nothing, and the table is not empty.
+      {"hall of fame", {XK_Return}},
+      // Back to "Trebolundavia", "Beginner", and a bomb.
+      {"end of game, lost",
+       Then(
+           Then(Then(Times(1, XK_Return), Times(5, XK_Down)), {XK_Return, XK_Up, XK_Up, XK_Return}),
+           Then({XK_Return}, sweep)),
+       true, GameScreen::Motion::kAnimated},
+      {"hall of fame after the loss", {XK_Return}, false},
+      // "Custom": the number of bombs to 0, "Play", and the one uncovering floods the field.
+      {"end of game, won",
+       Then(Then(Times(1, XK_Return), Times(4, XK_Down)),
+            {XK_Return, XK_Right, XK_Right, XK_Right, XK_Home, XK_Right, XK_Return, XK_a})},
+      // The dialog again on "Play"; "Main menu", and the level menu on "Custom".
+      {"custom field dialog", Then({XK_Return}, Then(Times(4, XK_Left), {XK_Return})), false},
+  };
+}
+
 class Bench {
  public:
-  explicit Bench(std::vector<Program> programs) : programs_(std::move(programs)) {
+  Bench(Program game, std::vector<Program> others, std::optional<std::filesystem::path> shots)
+      : shots_(std::move(shots)) {
+    programs_.push_back(std::move(game));
+    for (Program& program : others)
+      programs_.push_back(std::move(program));
     figures_.resize(programs_.size());
   }
 
   // The programs take turns, each on a display of its own, so that a machine busy with
-  // something else for a moment slows all of them alike.
-  bool MeasureStartUp() {
+  // something else for a moment slows all of them alike. The game starts in a new folder
+  // every time, as on its first run.
+  void MeasureStartUp() {
     std::vector<std::unique_ptr<XServer>> servers;
     for (std::size_t i = 0; i < programs_.size(); ++i) {
       servers.push_back(std::make_unique<XServer>(kDesktop));
     }
     std::vector<std::vector<double>> times(programs_.size());
+    std::vector<bool> failed(programs_.size(), false);
     // The first round fills the caches and is not counted.
     for (int round = 0; round <= kStartUps; ++round) {
       for (std::size_t i = 0; i < programs_.size(); ++i) {
-        Process process(programs_[i].argv, {Env(*servers[i], programs_[i]), false});
+        if (failed[i]) continue;
+        const Program& program = programs_[i];
+        Folder folder;
+        std::unique_ptr<Process> process =
+            StartIn(folder.Path(), program.argv, Env(*servers[i], program));
         Clock::time_point started = Clock::now();
-        if (!AwaitFirstFrame(*servers[i], programs_[i])) {
-          std::fprintf(stderr, "%s showed no frame\n", programs_[i].name.c_str());
-          return false;
+        if (!AwaitFirstFrame(*servers[i], program.title, program.firstFrame, *process)) {
+          std::fprintf(stderr, "%s showed no first frame\n", program.name.c_str());
+          failed[i] = true;
+          continue;
         }
         if (round > 0) times[i].push_back(Millis(Clock::now() - started));
-        process.Signal(SIGTERM);
-        process.Wait(5s);
+        process->Signal(SIGTERM);
+        process->Wait(5s);
       }
     }
     for (std::size_t i = 0; i < programs_.size(); ++i) {
-      figures_[i].firstFrameMs = Median(times[i]);
+      if (!failed[i]) figures_[i].firstFrameMs = Median(times[i]);
     }
-    return true;
   }
 
-  // All programs wait at once, each on its own display; then each gets its keys.
-  bool MeasureRunning() {
+  // The probe and the bare windows wait at once, each on its own display; then each gets its
+  // keys.
+  void MeasureOthers() {
     std::vector<std::unique_ptr<XServer>> servers;
     std::vector<std::unique_ptr<Process>> processes;
-    std::vector<ViewRect> windows;
-    for (const Program& program : programs_) {
+    std::vector<std::optional<ViewRect>> windows;
+    Folder folder;
+    for (std::size_t i = 1; i < programs_.size(); ++i) {
+      const Program& program = programs_[i];
       servers.push_back(std::make_unique<XServer>(kDesktop));
-      processes.push_back(std::make_unique<Process>(
-          program.argv, Process::Options{Env(*servers.back(), program), false}));
-      std::optional<ViewRect> window = AwaitFirstFrame(*servers.back(), program);
-      if (!window) return false;
-      windows.push_back(*window);
+      processes.push_back(StartIn(folder.Path(), program.argv, Env(*servers.back(), program)));
+      windows.push_back(
+          AwaitFirstFrame(*servers.back(), program.title, program.firstFrame, *processes.back()));
     }
-    // Long enough for a game to settle into standing still.
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(kSettle);
     std::vector<Usage> before;
     for (const auto& process : processes)
       before.push_back(UsageOf(process->Pid()));
     std::this_thread::sleep_for(kWaiting);
-    double seconds = std::chrono::duration<double>(kWaiting).count();
     for (std::size_t i = 0; i < processes.size(); ++i) {
       Usage after = UsageOf(processes[i]->Pid());
-      figures_[i].waitingCpuPercent = 100.0 * (after.cpuSeconds - before[i].cpuSeconds) / seconds;
-      figures_[i].wakeupsPerSecond =
-          static_cast<double>(after.switches - before[i].switches) / seconds;
+      double seconds = Seconds(kWaiting);
+      figures_[i + 1].waiting =
+          Waiting{100.0 * (after.cpuSeconds - before[i].cpuSeconds) / seconds,
+                  static_cast<double>(after.sleeps - before[i].sleeps) / seconds};
     }
     for (std::size_t i = 0; i < processes.size(); ++i) {
-      if (!MeasureKeys(*servers[i], windows[i], programs_[i], figures_[i])) return false;
-      figures_[i].peakMegabytes = StatusField(StatusOf(processes[i]->Pid()), "VmHWM") / 1024.0;
-      figures_[i].threads = static_cast<int>(StatusField(StatusOf(processes[i]->Pid()), "Threads"));
+      Figures& figures = figures_[i + 1];
+      if (windows[i]) {
+        Typist typist(*servers[i]);
+        figures.keys =
+            MeasureKeys(*servers[i], typist, XK_a, windows[i]->x + programs_[i + 1].marker.x,
+                        windows[i]->y + programs_[i + 1].marker.y);
+      }
+      figures.peakMegabytes = StatusField(processes[i]->Pid(), "VmHWM") / 1024.0;
+      figures.threads = static_cast<int>(StatusField(processes[i]->Pid(), "Threads"));
       processes[i]->Signal(SIGTERM);
       processes[i]->Wait(5s);
     }
-    return true;
   }
 
-  void Print() const {
+  // The game, through its screens, in a folder whose records file has a time to show.
+  void MeasureGame() {
+    const Program& game = programs_[0];
+    Figures& figures = figures_[0];
+    screens_ = GameScreens();
+    waited_.resize(screens_.size());
+    XServer server(kDesktop);
+    Folder folder;
+    WriteRecordsFile(folder.Path() / "vardeks.rec");
+    Typist typist(server);
+    // The menus follow the mouse as well as the keys: the pointer waits in a corner of the
+    // desktop, off the window, so that the level menu opens on its own item and only the keys
+    // steer.
+    if (typist.Ready()) typist.MovePointer(0, 0);
+    std::unique_ptr<Process> process = StartIn(folder.Path(), game.argv, Env(server, game));
+    std::optional<ViewRect> window = AwaitFirstFrame(server, game.title, game.firstFrame, *process);
+    if (!window || !typist.Ready()) {
+      problems_.push_back("the game showed no level menu");
+      return;
+    }
+    Frame last;
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+      GameScreen& screen = screens_[i];
+      typist.Type(screen.keys);
+      std::this_thread::sleep_for(kScreenChange);
+      if (process->Wait(0ms)) {
+        problems_.push_back("the game had ended before the " + screen.name);
+        return;
+      }
+      Frame shown = server.Grab(*window);
+      if (shots_) {
+        char file[64];
+        std::snprintf(file, sizeof file, "%02zu-%s.ppm", i + 1, screen.name.c_str());
+        std::string name = file;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == ' ' || c == ','; }, '-');
+        SaveShot(shown, *shots_ / name);
+      }
+      if (i > 0 && shown.pixels == last.pixels) {
+        problems_.push_back("the keys for the " + screen.name + " changed nothing on the screen");
+      }
+      last = std::move(shown);
+      if (!screen.measured) continue;
+      std::this_thread::sleep_for(kSettle);
+      waited_[i] = MeasureWaiting(process->Pid());
+      if (i == 0) figures.waiting = waited_[i];
+      // A screen that should stand still and changed, or a clock that did not run, says that
+      // the keys led somewhere else.
+      bool changed = server.Grab(*window).pixels != last.pixels;
+      if (screen.motion == GameScreen::Motion::kStill && changed) {
+        problems_.push_back("the " + screen.name + " did not stand still");
+      } else if (screen.motion == GameScreen::Motion::kClock && !changed) {
+        problems_.push_back("no clock ran in the " + screen.name);
+      }
+      if (screen.motion == GameScreen::Motion::kClock) {
+        figures.threads = static_cast<int>(StatusField(process->Pid(), "Threads"));
+        figures.keys = MeasureMarks(server, typist, *window);
+        if (!figures.keys) problems_.push_back("no key to frame measured during play");
+      }
+    }
+    figures.peakMegabytes = StatusField(process->Pid(), "VmHWM") / 1024.0;
+    // From the level menu on "Custom": "Exit".
+    typist.Type({XK_Down, XK_Down, XK_Return});
+    std::optional<int> status = process->Wait(10s);
+    if (status != 0) {
+      problems_.push_back("\"Exit\" did not end the game with status 0");
+    } else if (std::filesystem::file_size(folder.Path() / "vardeks.rec") != 2040) {
+      problems_.push_back("\"Exit\" left a records file that is not 2040 bytes long");
+    }
+  }
+
+  // Prints the figures and the aims; false when an aim was missed or a figure is missing.
+  bool Print() const {
     std::printf(
         "vardeks-bench: Xvfb %dx%dx24; first frame the median of %d start-ups; %d s "
-        "waiting; %d keys\n\n",
-        kDesktop.width, kDesktop.height, kStartUps,
-        static_cast<int>(std::chrono::seconds(kWaiting).count()), kKeys);
+        "waiting at each screen; %d keys\n\n",
+        kDesktop.width, kDesktop.height, kStartUps, static_cast<int>(Seconds(kWaiting)), kKeys);
     std::printf("%-28s", "");
     for (const Program& program : programs_)
-      std::printf("%16s", program.name.c_str());
+      std::printf("%18s", program.name.c_str());
     std::printf("\n");
-    Row("first frame (ms)", "%16.1f", [](const Figures& f) { return f.firstFrameMs; });
-    Row("peak memory (MB)", "%16.1f", [](const Figures& f) { return f.peakMegabytes; });
-    Row("threads", "%16.0f", [](const Figures& f) { return static_cast<double>(f.threads); });
-    Row("waiting CPU (% of a core)", "%16.3f",
-        [](const Figures& f) { return f.waitingCpuPercent; });
-    Row("wake-ups per second", "%16.1f", [](const Figures& f) { return f.wakeupsPerSecond; });
-    Row("key to frame, median (ms)", "%16.2f", [](const Figures& f) { return f.keyMedianMs; });
-    Row("key to frame, worst (ms)", "%16.2f", [](const Figures& f) { return f.keyWorstMs; });
+    Row("first frame (ms)", "%18.1f", [](const Figures& f) { return f.firstFrameMs; });
+    Row("peak memory (MB)", "%18.1f", [](const Figures& f) { return f.peakMegabytes; });
+    Row("threads", "%18.0f",
+        [](const Figures& f) { return std::optional<double>(static_cast<double>(f.threads)); });
+    Row("waiting CPU (% of a core)", "%18.3f", [](const Figures& f) {
+      return f.waiting ? std::optional(f.waiting->cpuPercent) : std::nullopt;
+    });
+    Row("wake-ups per second", "%18.1f", [](const Figures& f) {
+      return f.waiting ? std::optional(f.waiting->wakeupsPerSecond) : std::nullopt;
+    });
+    Row("key to frame, median (ms)", "%18.2f",
+        [](const Figures& f) { return f.keys ? std::optional(f.keys->medianMs) : std::nullopt; });
+    Row("key to frame, worst (ms)", "%18.2f",
+        [](const Figures& f) { return f.keys ? std::optional(f.keys->worstMs) : std::nullopt; });
+    std::printf(
+        "(the game waits at the level menu; its keys are marks during a \"Trebolmasky\" game)\n");
 
-    const Figures& probe = figures_[0];
-    const Figures& bare = figures_[2];
-    double frameRatio = probe.firstFrameMs / bare.firstFrameMs;
-    double memoryRatio = probe.peakMegabytes / bare.peakMegabytes;
-    std::printf("\n%s against %s:\n", programs_[0].name.c_str(), programs_[2].name.c_str());
-    Aim("first frame", frameRatio, " x", frameRatio <= 1.2, "at most 1.2 x");
-    Aim("peak memory", memoryRatio, " x", memoryRatio <= 1.3, "at most 1.3 x");
-    Aim("waiting CPU", probe.waitingCpuPercent, " % of a core", probe.waitingCpuPercent < 0.5,
-        "under 0.5 %");
-    Aim("key to frame, worst", probe.keyWorstMs, " ms", probe.keyWorstMs <= kRefreshMs,
-        "within one refresh, 16.7 ms");
+    std::printf("\nthe game at its screens:\n%-30s%16s%16s\n", "", "CPU (% core)", "wake-ups/s");
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+      if (!screens_[i].measured) continue;
+      std::printf("%-30s", screens_[i].name.c_str());
+      if (waited_[i]) {
+        std::printf("%16.3f%16.1f\n", waited_[i]->cpuPercent, waited_[i]->wakeupsPerSecond);
+      } else {
+        std::printf("%16s%16s\n", "-", "-");
+      }
+    }
+
+    bool allMet = true;
+    auto aim = [&](const std::string& what, std::optional<double> value, const char* unit, bool met,
+                   const char* target) {
+      met = met && value.has_value();
+      allMet = allMet && met;
+      if (value) {
+        std::printf("  %-54s %9.3f %-3s aim %-22s %s\n", what.c_str(), *value, unit, target,
+                    met ? "PASS" : "FAIL");
+      } else {
+        std::printf("  %-54s %9s %-3s aim %-22s %s\n", what.c_str(), "-", unit, target, "FAIL");
+      }
+    };
+    std::printf("\naims:\n");
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+      const GameScreen& screen = screens_[i];
+      if (!screen.measured) continue;
+      std::optional<double> cpu, beyond;
+      if (waited_[i]) {
+        cpu = waited_[i]->cpuPercent;
+        beyond = waited_[i]->wakeupsPerSecond -
+                 (screen.motion == GameScreen::Motion::kClock ? 1.0 : 0.0);
+      }
+      aim("CPU, " + screen.name, cpu, "%", cpu && *cpu < kCpuAimPercent, "under 0.1 % of a core");
+      // The measured span may take in one wake-up more than a whole number of seconds holds.
+      double allowance = 1.0 / Seconds(kWaiting);
+      aim("wake-ups beyond the clock's, " + screen.name, beyond, "/s",
+          beyond && *beyond <= kWakeupAim + allowance, "at most 1 a second");
+    }
+    const Figures& game = figures_[0];
+    const Figures& bare = figures_[Bare()];
+    std::optional<double> worst = game.keys ? std::optional(game.keys->worstMs) : std::nullopt;
+    aim("key to frame during play, worst", worst, "ms", worst && *worst <= kRefreshMs,
+        "within 16.7 ms");
+    auto ratio = [](std::optional<double> a, std::optional<double> b) -> std::optional<double> {
+      if (!a || !b || *b <= 0) return std::nullopt;
+      return *a / *b;
+    };
+    std::optional<double> frame = ratio(game.firstFrameMs, bare.firstFrameMs);
+    std::optional<double> memory = ratio(game.peakMegabytes, bare.peakMegabytes);
+    std::string against = " against " + programs_[Bare()].name;
+    aim("first frame" + against, frame, "x", frame && *frame <= kRatioAim, "at most 1.1 x");
+    aim("peak memory" + against, memory, "x", memory && *memory <= kRatioAim, "at most 1.1 x");
+    // The window layer alone, for telling its share from the game's.
+    const Figures& probe = figures_[1];
+    std::optional<double> probeFrame = ratio(probe.firstFrameMs, bare.firstFrameMs);
+    std::optional<double> probeMemory = ratio(probe.peakMegabytes, bare.peakMegabytes);
+    if (probeFrame && probeMemory) {
+      std::printf("  (%s%s: first frame %.2f x, peak memory %.2f x)\n", programs_[1].name.c_str(),
+                  against.c_str(), *probeFrame, *probeMemory);
+    }
+    for (const std::string& problem : problems_) {
+      std::printf("  FAIL: %s\n", problem.c_str());
+    }
+    allMet = allMet && problems_.empty();
+    std::printf("\n%s\n", allMet ? "every aim met" : "some aims were missed");
+    return allMet;
   }
 
  private:
+  // The bare window with the game's renderer: the third program.
+  static std::size_t Bare() { return 3; }
+
   static EnvChanges Env(const XServer& server, const Program& program) {
     EnvChanges env = server.Env();
     env.insert(program.env.begin(), program.env.end());
@@ -225,78 +615,95 @@ class Bench {
   template <typename Get>
   void Row(const char* label, const char* format, Get get) const {
     std::printf("%-28s", label);
-    for (const Figures& figures : figures_)
-      std::printf(format, get(figures));
+    for (const Figures& figures : figures_) {
+      std::optional<double> value = get(figures);
+      if (value) {
+        std::printf(format, *value);
+      } else {
+        std::printf("%18s", "-");
+      }
+    }
     std::printf("\n");
   }
 
-  static void Aim(const char* what, double value, const char* unit, bool met, const char* aim) {
-    std::printf("  %-22s %8.3f%-13s aim %-30s %s\n", what, value, unit, aim,
-                met ? "met" : "MISSED");
-  }
-
-  // Presses a key, then watches the marker until the frame that shows the key is on the
-  // screen. XTest puts the key in at the server, as a keyboard would.
-  static bool MeasureKeys(const XServer& server, ViewRect window, const Program& program,
-                          Figures& figures) {
-    Display* display = XOpenDisplay(server.Name().c_str());
-    if (display == nullptr) return false;
-    KeyCode key = XKeysymToKeycode(display, XK_a);
-    int x = window.x + program.marker.x;
-    int y = window.y + program.marker.y;
-    std::vector<double> times;
-    for (int i = 0; i < kKeys; ++i) {
-      std::uint32_t before = server.PixelAt(x, y);
-      Clock::time_point pressed = Clock::now();
-      XTestFakeKeyEvent(display, key, True, CurrentTime);
-      XTestFakeKeyEvent(display, key, False, CurrentTime);
-      XFlush(display);
-      Clock::time_point end = pressed + 2s;
-      while (server.PixelAt(x, y) == before && Clock::now() < end) {
-      }
-      if (Clock::now() >= end) {
-        std::fprintf(stderr, "%s never showed key %d\n", program.name.c_str(), i + 1);
-        XCloseDisplay(display);
-        return false;
-      }
-      times.push_back(Millis(Clock::now() - pressed));
-      // Let the program go back to sleep, as between a player's keys.
-      std::this_thread::sleep_for(50ms);
+  // "D" marks the current cell and takes the mark off again. A pixel that one "D" changes and
+  // the next puts back is where the marks show (the clock's digits never change back so soon).
+  static std::optional<KeyTimes> MeasureMarks(const XServer& server, Typist& typist,
+                                              ViewRect window) {
+    Frame unmarked = server.Grab(window);
+    typist.Tap(XK_d);
+    std::this_thread::sleep_for(300ms);
+    Frame marked = server.Grab(window);
+    typist.Tap(XK_d);
+    std::this_thread::sleep_for(300ms);
+    Frame again = server.Grab(window);
+    if (unmarked.pixels.size() != marked.pixels.size() ||
+        again.pixels.size() != marked.pixels.size()) {
+      return std::nullopt;
     }
-    XCloseDisplay(display);
-    figures.keyMedianMs = Median(times);
-    figures.keyWorstMs = *std::max_element(times.begin(), times.end());
-    return true;
+    for (std::size_t i = 0; i < unmarked.pixels.size(); ++i) {
+      if (unmarked.pixels[i] != marked.pixels[i] && again.pixels[i] == unmarked.pixels[i]) {
+        int x = window.x + static_cast<int>(i) % window.width;
+        int y = window.y + static_cast<int>(i) / window.width;
+        return MeasureKeys(server, typist, XK_d, x, y);
+      }
+    }
+    std::fprintf(stderr, "no pixel of the game showed a mark\n");
+    return std::nullopt;
   }
 
   std::vector<Program> programs_;
   std::vector<Figures> figures_;
+  std::vector<GameScreen> screens_;
+  // What the game cost at each of them.
+  std::vector<std::optional<Waiting>> waited_;
+  std::vector<std::string> problems_;
+  std::optional<std::filesystem::path> shots_;
 };
 
-int Main() {
+int Main(int argc, char** argv) {
+  std::optional<std::filesystem::path> shots;
+  if (argc == 3 && std::string(argv[1]) == "--shots") {
+    shots = std::filesystem::absolute(argv[2]);
+    std::filesystem::create_directories(*shots);
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: vardeks-bench [--shots DIR]\n");
+    return 2;
+  }
   // The probe shows mode 11 twice over in its 1280 x 960 window; its marker changes with
   // every key. The bare window turns wholly grey or white, so any point will do.
   const DisplayMode& mode = *FindDisplayMode(11);
   PointerPosition marker = probe::MarkerPoint(mode);
   PointerPosition probeMarker{2 * marker.x + 1, 2 * marker.y + 1};
   const EnvChanges openGl{{"SDL_RENDER_DRIVER", "opengl"}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}};
-  Bench bench({
-      {"probe", {VARDEKS_PROBE, "11"}, {}, "vardeks", probeMarker},
-      {"probe, OpenGL", {VARDEKS_PROBE, "11"}, openGl, "vardeks", probeMarker},
-      {"bare, software", {VARDEKS_BARE_WINDOW, "software"}, {}, "bare", probeMarker},
-      {"bare, default", {VARDEKS_BARE_WINDOW, "default"}, {}, "bare", probeMarker},
-  });
-  if (!bench.MeasureStartUp() || !bench.MeasureRunning()) {
-    std::fprintf(stderr, "vardeks-bench: the measurement failed\n");
-    return 1;
-  }
-  bench.Print();
-  return 0;
+  Bench bench(
+      {"game", {VARDEKS_GAME}, {}, "vardeks", SeventhTextRowLit, {}},
+      {
+          {"probe", {VARDEKS_PROBE, "11"}, {}, "vardeks", TopLeftWhite, probeMarker},
+          {"probe, OpenGL", {VARDEKS_PROBE, "11"}, openGl, "vardeks", TopLeftWhite, probeMarker},
+          {"bare C, software",
+           {VARDEKS_BARE_WINDOW, "software"},
+           {},
+           "bare",
+           TopLeftWhite,
+           probeMarker},
+          {"bare C, default",
+           {VARDEKS_BARE_WINDOW, "default"},
+           {},
+           "bare",
+           TopLeftWhite,
+           probeMarker},
+      },
+      shots);
+  bench.MeasureStartUp();
+  bench.MeasureOthers();
+  bench.MeasureGame();
+  return bench.Print() ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace vardeks
 
-int main() {
-  return vardeks::Main();
+int main(int argc, char** argv) {
+  return vardeks::Main(argc, argv);
 }
