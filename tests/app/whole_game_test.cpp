@@ -144,6 +144,7 @@ std::string MovesFrom(Cell& at, Cell to) {
 BoardView BeginnerBoard() {
   ScriptResult look = RunScript("--seed " + std::to_string(kSeed), "key Enter\ndump board\n");
   EXPECT_EQ(look.status, 3) << look.err;
+  std::filesystem::remove_all(look.folder);
   return BoardView(look.out);
 }
 
