@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace vardeks {
 
@@ -74,13 +75,14 @@ std::vector<ViewRect> ChangedRects(const Frame& before, const Frame& after, std:
   for (int y = 0; y < after.height; ++y) {
     const std::uint32_t* old = before.pixels.data() + static_cast<std::size_t>(y) * after.width;
     const std::uint32_t* now = after.pixels.data() + static_cast<std::size_t>(y) * after.width;
-    int left = 0;
-    while (left < after.width && old[left] == now[left])
-      ++left;
-    if (left == after.width) {
+    // Most rows have not changed, and the library's comparison runs far faster than a loop.
+    if (std::memcmp(old, now, static_cast<std::size_t>(after.width) * sizeof *now) == 0) {
       inRun = false;
       continue;
     }
+    int left = 0;
+    while (old[left] == now[left])
+      ++left;
     int right = after.width;
     while (old[right - 1] == now[right - 1])
       --right;
