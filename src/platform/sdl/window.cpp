@@ -33,6 +33,11 @@ std::unique_ptr<Window> Window::Open(Size picture) {
       "vardeks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) return nullptr;
+  // A display that gives the window no framebuffer of its own cannot show the picture.
+  if (SDL_GetWindowSurface(window) == nullptr) {
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
   return std::unique_ptr<Window>(new Window(window));
 }
 
