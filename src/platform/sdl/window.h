@@ -49,7 +49,8 @@ class Window {
  private:
   explicit Window(SDL_Window* window);
   // The window's framebuffer, with the picture's place in it worked out anew when its size
-  // changed; nullptr when there is none.
+  // or the picture's changed (the next present then draws the whole window); nullptr when
+  // there is none.
   SDL_Surface* Surface();
   // Scales that rectangle of the picture into the surface; the window pixels it covered.
   SDL_Rect DrawPicture(SDL_Surface* surface, ViewRect part);
