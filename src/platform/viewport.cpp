@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace vardeks {
 
@@ -24,6 +25,11 @@ int FourThreeFitWidth(Size area) {
   return static_cast<int>(std::min<std::int64_t>(area.width, std::int64_t{area.height} * 4 / 3));
 }
 
+// Rounds towards plus infinity.
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  return -FloorDiv(-a, b);
+}
+
 bool Empty(Size size) {
   return size.width <= 0 || size.height <= 0;
 }
@@ -40,6 +46,69 @@ ViewRect PictureRect(Size output, Size picture) {
   int width = std::max(1, whole ? factor * picture.width : fit);
   int height = std::clamp(FourThreeHeight(width), 1, output.height);
   return {(output.width - width) / 2, (output.height - height) / 2, width, height};
+}
+
+int PictureSourceAt(int windowPosition, int start, int span, int pictureSpan) {
+  if (span <= 0 || pictureSpan <= 0) return 0;
+  std::int64_t offset = std::clamp<std::int64_t>(std::int64_t{windowPosition} - start, 0, span - 1);
+  return static_cast<int>((2 * offset + 1) * pictureSpan / (2 * std::int64_t{span}));
+}
+
+WindowSpan WindowSpanOf(int from, int to, int start, int span, int pictureSpan) {
+  if (span <= 0 || pictureSpan <= 0 || from >= to) return {start, start};
+  // The first window pixel whose centre maps to the source p or beyond: the least k with
+  // (2k + 1) * pictureSpan >= 2 * span * p.
+  auto first = [&](int p) {
+    std::int64_t k =
+        CeilDiv(2 * std::int64_t{span} * p - pictureSpan, 2 * std::int64_t{pictureSpan});
+    return start + static_cast<int>(std::clamp<std::int64_t>(k, 0, span));
+  };
+  return {first(std::max(from, 0)), first(std::min(to, pictureSpan))};
+}
+
+std::vector<ViewRect> ChangedRects(const Frame& before, const Frame& after, std::size_t maxRects) {
+  if (before.width != after.width || before.height != after.height) {
+    return {{0, 0, after.width, after.height}};
+  }
+  std::vector<ViewRect> rects;
+  bool inRun = false;
+  for (int y = 0; y < after.height; ++y) {
+    const std::uint32_t* old = before.pixels.data() + static_cast<std::size_t>(y) * after.width;
+    const std::uint32_t* now = after.pixels.data() + static_cast<std::size_t>(y) * after.width;
+    // Most rows have not changed, and the library's comparison runs far faster than a loop.
+    if (std::memcmp(old, now, static_cast<std::size_t>(after.width) * sizeof *now) == 0) {
+      inRun = false;
+      continue;
+    }
+    int left = 0;
+    while (old[left] == now[left])
+      ++left;
+    int right = after.width;
+    while (old[right - 1] == now[right - 1])
+      --right;
+    if (!inRun) {
+      rects.push_back({left, y, right - left, 1});
+      inRun = true;
+      continue;
+    }
+    ViewRect& run = rects.back();
+    int runRight = std::max(run.x + run.width, right);
+    run.x = std::min(run.x, left);
+    run.width = runRight - run.x;
+    run.height = y + 1 - run.y;
+  }
+  if (rects.size() > std::max<std::size_t>(maxRects, 1)) {
+    ViewRect all = rects.front();
+    int right = all.x + all.width;
+    for (const ViewRect& rect : rects) {
+      all.x = std::min(all.x, rect.x);
+      right = std::max(right, rect.x + rect.width);
+    }
+    all.width = right - all.x;
+    all.height = rects.back().y + rects.back().height - all.y;
+    rects = {all};
+  }
+  return rects;
 }
 
 Size DefaultWindowSize(Size picture, Size usable) {

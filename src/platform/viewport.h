@@ -4,6 +4,10 @@
 // 640 x 200 and 640 x 400 pictures are stretched vertically as the monitor stretched them,
 // and the field's cells keep the shape the player knew.
 
+#include <cstddef>
+#include <vector>
+
+#include "platform/frame.h"
 #include "platform/mouse_driver.h"
 
 namespace vardeks {
@@ -28,6 +32,27 @@ struct ViewRect {
 // repeated as often as the next; only the vertical stretch of the modes that are not 4:3
 // themselves is fractional. Empty for an empty output.
 ViewRect PictureRect(Size output, Size picture);
+
+// The picture's pixel shown at a window pixel, along one axis, for a picture of pictureSpan
+// pixels drawn over span window pixels from start: the one under the window pixel's centre
+// (nearest neighbour). Positions outside the span clamp to the picture's edge.
+int PictureSourceAt(int windowPosition, int start, int span, int pictureSpan);
+
+// A run of window pixels along one axis: [begin, end).
+struct WindowSpan {
+  int begin = 0;
+  int end = 0;
+  friend bool operator==(const WindowSpan&, const WindowSpan&) = default;
+};
+
+// The window pixels along one axis that show the picture's pixels [from, to), by the same
+// arithmetic as PictureSourceAt: exactly those whose source lies in the range.
+WindowSpan WindowSpanOf(int from, int to, int start, int span, int pictureSpan);
+
+// The parts of a picture that differ from the one before it: one rectangle for each run of
+// changed rows, across the columns that changed in them, merged into one when there would
+// be more than maxRects. The whole picture when the sizes differ; none when nothing changed.
+std::vector<ViewRect> ChangedRects(const Frame& before, const Frame& after, std::size_t maxRects);
 
 // The window's first size for a picture: twice its width in the 4:3 shape; once when twice
 // does not fit the usable desktop; and the largest 4:3 size that fits when not even that does.

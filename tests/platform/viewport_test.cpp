@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "platform/viewport.h"
 
@@ -57,6 +61,106 @@ TEST(Viewport, PictureRectIsFourThreeWithWholeFactorsWhereTheyWasteLittle) {
   for (const Case& c : cases) {
     EXPECT_EQ(PictureRect(c.output, c.picture), c.expected)
         << c.why << ": " << c.picture << " in " << c.output;
+  }
+}
+
+TEST(Viewport, EachWindowPixelShowsThePicturePixelUnderItsCentre) {
+  struct Case {
+    int position, start, span, pictureSpan;
+    int expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 0, 1280, 640, 0, "twice: the first pair"},
+      {1, 0, 1280, 640, 0, "twice: the first pair"},
+      {2, 0, 1280, 640, 1, "twice: the second pair"},
+      {1279, 0, 1280, 640, 639, "twice: the last pair"},
+      {0, 0, 1280, 720, 0, "720 in 1280: a centre at 0.28"},
+      {1, 0, 1280, 720, 0, "a centre at 0.84"},
+      {2, 0, 1280, 720, 1, "a centre at 1.41"},
+      {1279, 0, 1280, 720, 719, "the last column"},
+      {0, 0, 960, 200, 0, "200 rows in 960: the first"},
+      {2, 0, 960, 200, 0, "a centre at 0.52"},
+      {3, 0, 960, 200, 0, "a centre at 0.73"},
+      {5, 0, 960, 200, 1, "a centre at 1.15"},
+      {959, 0, 960, 200, 199, "the last row"},
+      {160, 160, 1280, 640, 0, "letterboxed: from the rectangle's edge"},
+      {161, 160, 1280, 640, 0, "letterboxed"},
+      {162, 160, 1280, 640, 1, "letterboxed"},
+      {159, 160, 1280, 640, 0, "left of the rectangle: the edge"},
+      {1440, 160, 1280, 640, 639, "right of it: the edge"},
+      {1, 0, 320, 640, 3, "shrunk: a centre at 3, every other column dropped"},
+      {5, 0, 1280, 0, 0, "no picture"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureSourceAt(c.position, c.start, c.span, c.pictureSpan), c.expected)
+        << c.why << ": window pixel " << c.position << " of " << c.span << " from " << c.start
+        << ", picture " << c.pictureSpan;
+  }
+}
+
+TEST(Viewport, WindowSpanOfPicturePixelsHoldsExactlyThePixelsThatShowThem) {
+  struct Case {
+    int from, to, start, span, pictureSpan;
+    WindowSpan expected;
+  };
+  const Case cases[] = {
+      {0, 640, 0, 1280, 640, {0, 1280}},    {10, 15, 0, 1280, 640, {20, 30}},
+      {10, 15, 160, 1280, 640, {180, 190}}, {0, 1, 0, 1280, 720, {0, 2}},
+      {1, 2, 0, 1280, 720, {2, 4}},         {0, 200, 0, 960, 200, {0, 960}},
+      {5, 6, 0, 960, 200, {24, 29}},        {3, 3, 0, 1280, 640, {0, 0}},
+      {-5, 2, 0, 1280, 640, {0, 4}},        {630, 700, 0, 1280, 640, {1260, 1280}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowSpanOf(c.from, c.to, c.start, c.span, c.pictureSpan), c.expected)
+        << "picture [" << c.from << ", " << c.to << ") over " << c.span << " from " << c.start;
+  }
+  // Against every window pixel of the spans the modes meet, larger, smaller and HiDPI.
+  const std::pair<int, int> spans[] = {{1280, 640}, {1280, 720}, {960, 480}, {960, 200},
+                                       {960, 348},  {1080, 400}, {767, 480}, {240, 480},
+                                       {2560, 640}, {1919, 720}, {1, 640},   {7, 3}};
+  for (auto [span, pictureSpan] : spans) {
+    for (int p = 0; p < pictureSpan; ++p) {
+      WindowSpan got = WindowSpanOf(p, p + 1, 3, span, pictureSpan);
+      for (int w = 3; w < 3 + span; ++w) {
+        bool shows = PictureSourceAt(w, 3, span, pictureSpan) == p;
+        bool inSpan = w >= got.begin && w < got.end;
+        ASSERT_EQ(shows, inSpan) << "window pixel " << w << " of " << span << ", picture pixel "
+                                 << p << " of " << pictureSpan;
+      }
+    }
+  }
+}
+
+// An 8 x 6 picture of one colour with the given pixels set to another.
+Frame Picture(std::initializer_list<std::pair<int, int>> set, int width = 8, int height = 6) {
+  Frame frame{width, height, std::vector<std::uint32_t>(width * height, 0x0000aa)};
+  for (auto [x, y] : set)
+    frame.pixels[static_cast<std::size_t>(y) * width + x] = 0xffffff;
+  return frame;
+}
+
+TEST(Viewport, ChangedRectsHoldEveryChangedPixelInAFewRectangles) {
+  struct Case {
+    Frame after;
+    std::size_t maxRects;
+    std::vector<ViewRect> expected;
+    const char* why;
+  };
+  const Frame before = Picture({{3, 2}});
+  const Case cases[] = {
+      {Picture({{3, 2}}), 4, {}, "nothing changed"},
+      {Picture({}), 4, {{3, 2, 1, 1}}, "one pixel cleared"},
+      {Picture({{3, 2}, {0, 0}}), 4, {{0, 0, 1, 1}}, "one pixel set in the first row"},
+      {Picture({{3, 2}, {7, 5}}), 4, {{7, 5, 1, 1}}, "the last pixel"},
+      {Picture({{3, 2}, {1, 3}, {6, 4}}), 4, {{1, 3, 6, 2}}, "adjacent rows: one run"},
+      {Picture({{3, 2}, {1, 0}, {6, 4}}), 4, {{1, 0, 1, 1}, {6, 4, 1, 1}}, "apart: two runs"},
+      {Picture({{3, 2}, {1, 0}, {6, 4}}), 1, {{1, 0, 6, 5}}, "over the limit: one around all"},
+      {Picture({{3, 2}, {0, 1}, {7, 1}}), 4, {{0, 1, 8, 1}}, "both ends of a row"},
+      {Picture({{3, 2}}, 8, 5), 4, {{0, 0, 8, 5}}, "another size: the whole picture"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChangedRects(before, c.after, c.maxRects), c.expected) << c.why;
   }
 }
 

@@ -30,11 +30,12 @@ constexpr milliseconds kPatience = 5s;
 constexpr milliseconds kIntoASleep = 1200ms;
 constexpr milliseconds kWakeUp = 300ms;
 
-// The picture the probe presents in that mode.
-Frame ProbeFrame(int mode) {
+// The picture the probe presents in that mode, its marker lit after an odd number of keys.
+Frame ProbeFrame(int mode, bool lit = false) {
   Screen screen;
   screen.SetMode(mode);
   probe::DrawPicture(screen);
+  if (lit) probe::DrawMarker(screen, true);
   Frame frame;
   RenderFrame(screen, Overlay{}, frame);
   return frame;
@@ -179,8 +180,8 @@ class RealWindow : public ::testing::Test {
 
   // Waits until the window shows the probe's picture of that mode in the rectangle;
   // empty then, else the difference last seen.
-  std::string AwaitPicture(int mode, ViewRect rect) {
-    Frame picture = ProbeFrame(mode);
+  std::string AwaitPicture(int mode, ViewRect rect, bool lit = false) {
+    Frame picture = ProbeFrame(mode, lit);
     std::string difference;
     Clock::time_point end = Clock::now() + kPatience;
     do {
@@ -264,6 +265,40 @@ TEST_F(RealWindow, KeepsItsSizeAcrossModesAndLetterboxesAnotherShape) {
   Xdotool({"windowsize", std::to_string(window_), "1000", "1000"});
   ASSERT_EQ(AwaitGeometry({1000, 1000}).width, 1000);
   EXPECT_EQ(AwaitPicture(11, {0, 125, 1000, 750}), "") << "black above and below";
+}
+
+TEST_F(RealWindow, APictureThatChangesInPlacesShowsTheChangeAndNothingElse) {
+  // Each key the probe reads lights or clears its marker: a present of one small part.
+  ASSERT_NO_FATAL_FAILURE(StartProbe(11));
+  Xdotool({"windowmove", std::to_string(window_), "0", "0"});
+  struct Step {
+    const char* mode;  // nullptr: stay in the mode
+    int number;
+    Size window;
+    ViewRect rect;
+    const char* why;
+  };
+  const Step steps[] = {
+      {nullptr, 11, {1280, 960}, {0, 0, 1280, 960}, "640 x 480 twice"},
+      {"mode 0", 0, {1280, 960}, {0, 0, 1280, 960}, "the text screen, fractional"},
+      {nullptr, 0, {1600, 960}, {160, 0, 1280, 960}, "the text screen, black at the sides"},
+      {"mode 2", 2, {1000, 1000}, {0, 125, 1000, 750}, "640 x 200, black above and below"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.why);
+    if (step.mode != nullptr) {
+      ASSERT_EQ(Command(step.mode), "done mode");
+    }
+    Xdotool({"windowsize", std::to_string(window_), std::to_string(step.window.width),
+             std::to_string(step.window.height)});
+    ASSERT_EQ(AwaitGeometry(step.window).width, step.window.width);
+    ASSERT_EQ(AwaitPicture(step.number, step.rect), "") << "before any key";
+    for (bool lit : {true, false}) {
+      Keys({"x"});
+      ASSERT_EQ(NextKeys(1), (std::vector<std::string>{"key 120"}));
+      EXPECT_EQ(AwaitPicture(step.number, step.rect, lit), "") << (lit ? "lit" : "cleared");
+    }
+  }
 }
 
 TEST_F(RealWindow, GreyKeysAndTheKeypadGiveScanCodesAndNumLockTypesDigits) {

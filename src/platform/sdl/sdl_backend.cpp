@@ -114,7 +114,7 @@ SdlBackend::SdlBackend() {
   // screen saver start.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  sdl::Window::ChooseRenderer();
+  sdl::Window::ChooseFramebuffer();
   ChooseVideoDrivers();
   video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
   if (!video_) return;

@@ -1,5 +1,6 @@
 #include "platform/sdl/window.h"
 
+#include <cstring>
 #include <string>
 
 namespace vardeks::sdl {
@@ -9,6 +10,11 @@ namespace {
 // Room for a window manager's title bar and frame, which the usable area does not leave.
 constexpr int kFrameAllowance = 48;
 
+// A clock tick and the pointer moving elsewhere change two parts of the picture; more parts
+// than this are sent as the one rectangle around them, as the display's round trips for many
+// small updates would cost more than the pixels between them.
+constexpr std::size_t kMaxRects = 4;
+
 Size UsableDesktop() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
@@ -17,10 +23,8 @@ Size UsableDesktop() {
 
 }  // namespace
 
-void Window::ChooseRenderer() {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+void Window::ChooseFramebuffer() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
 std::unique_ptr<Window> Window::Open(Size picture) {
@@ -29,19 +33,17 @@ std::unique_ptr<Window> Window::Open(Size picture) {
       "vardeks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) return nullptr;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) {
+  // A display that gives the window no framebuffer of its own cannot show the picture.
+  if (SDL_GetWindowSurface(window) == nullptr) {
     SDL_DestroyWindow(window);
     return nullptr;
   }
-  return std::unique_ptr<Window>(new Window(window, renderer));
+  return std::unique_ptr<Window>(new Window(window));
 }
 
-Window::Window(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+Window::Window(SDL_Window* window) : window_(window) {}
 
 Window::~Window() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
 }
 
@@ -53,55 +55,139 @@ void Window::Show() {
   shown_ = true;
 }
 
-bool Window::EnsureTexture(Size picture) {
-  if (texture_ != nullptr && textureSize_ == picture) return true;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  // 0x00RRGGBB, as the frame holds it: the upload is a plain copy.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               picture.width, picture.height);
-  textureSize_ = texture_ != nullptr ? picture : Size{};
-  hasPicture_ = false;
-  return texture_ != nullptr;
+SDL_Surface* Window::Surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return nullptr;
+  Size size{surface->w, surface->h};
+  Size picture{picture_.width, picture_.height};
+  if (size == surfaceSize_ && picture == scaledPicture_) return surface;
+  surfaceSize_ = size;
+  scaledPicture_ = picture;
+  ViewRect rect = PictureRect(size, picture);
+  rect_ = rect;
+  sourceColumn_.resize(static_cast<std::size_t>(rect.width));
+  for (int x = 0; x < rect.width; ++x) {
+    sourceColumn_[static_cast<std::size_t>(x)] =
+        PictureSourceAt(rect.x + x, rect.x, rect.width, picture_.width);
+  }
+  whole_ = true;
+  return surface;
+}
+
+std::uint32_t Window::Pixel(const SDL_Surface* surface, std::uint32_t rgb) {
+  // A picture has a handful of colours, most often one run after another of the same.
+  if (rgb != lastRgb_ || surface->format->format != lastFormat_) {
+    lastRgb_ = rgb;
+    lastFormat_ = surface->format->format;
+    lastPixel_ = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                            static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+  }
+  return lastPixel_;
+}
+
+SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
+  WindowSpan columns =
+      WindowSpanOf(part.x, part.x + part.width, rect_.x, rect_.width, picture_.width);
+  WindowSpan rows =
+      WindowSpanOf(part.y, part.y + part.height, rect_.y, rect_.height, picture_.height);
+  SDL_Rect covered{columns.begin, rows.begin, columns.end - columns.begin, rows.end - rows.begin};
+  if (covered.w <= 0 || covered.h <= 0) return covered;
+  const int bytes = surface->format->BytesPerPixel;
+  auto* base = static_cast<std::uint8_t*>(surface->pixels);
+  auto rowAt = [&](int y) { return base + static_cast<std::ptrdiff_t>(y) * surface->pitch; };
+  int drawnSource = -1;
+  for (int y = rows.begin; y < rows.end; ++y) {
+    int source = PictureSourceAt(y, rect_.y, rect_.height, picture_.height);
+    if (source == drawnSource) {
+      // The window row above shows the same picture row.
+      std::memcpy(rowAt(y) + columns.begin * bytes, rowAt(y - 1) + columns.begin * bytes,
+                  static_cast<std::size_t>(covered.w) * bytes);
+      continue;
+    }
+    drawnSource = source;
+    const std::uint32_t* line =
+        picture_.pixels.data() + static_cast<std::size_t>(source) * picture_.width;
+    if (bytes == 4) {
+      auto* out = reinterpret_cast<std::uint32_t*>(rowAt(y));
+      for (int x = columns.begin; x < columns.end; ++x) {
+        out[x] = Pixel(surface, line[sourceColumn_[static_cast<std::size_t>(x - rect_.x)]]);
+      }
+      continue;
+    }
+    // Any other depth: runs of one colour, filled by SDL in the surface's own format.
+    for (int x = columns.begin; x < columns.end;) {
+      std::uint32_t rgb = line[sourceColumn_[static_cast<std::size_t>(x - rect_.x)]];
+      int end = x + 1;
+      while (end < columns.end &&
+             line[sourceColumn_[static_cast<std::size_t>(end - rect_.x)]] == rgb)
+        ++end;
+      SDL_Rect run{x, y, end - x, 1};
+      SDL_FillRect(surface, &run, Pixel(surface, rgb));
+      x = end;
+    }
+  }
+  return covered;
+}
+
+void Window::DrawWhole(SDL_Surface* surface) {
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (rect_.width > 0 && !picture_.pixels.empty()) {
+    DrawPicture(surface, {0, 0, picture_.width, picture_.height});
+  }
+  SDL_UpdateWindowSurface(window_);
+  whole_ = false;
 }
 
 void Window::Present(const Frame& frame) {
-  Size picture{frame.width, frame.height};
-  if (picture.width <= 0 || picture.height <= 0) return;
-  if (!EnsureTexture(picture)) return;
-  SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(),
-                    frame.width * static_cast<int>(sizeof(std::uint32_t)));
-  hasPicture_ = true;
-  Redraw();
+  if (frame.width <= 0 || frame.height <= 0) return;
+  bool sameSize = picture_.width == frame.width && picture_.height == frame.height;
+  std::vector<ViewRect> changed;
+  if (sameSize && !whole_) {
+    changed = ChangedRects(picture_, frame, kMaxRects);
+    if (changed.empty()) return;
+    for (const ViewRect& part : changed) {
+      for (int y = part.y; y < part.y + part.height; ++y) {
+        std::size_t at = static_cast<std::size_t>(y) * frame.width + part.x;
+        std::memcpy(picture_.pixels.data() + at, frame.pixels.data() + at,
+                    static_cast<std::size_t>(part.width) * sizeof(std::uint32_t));
+      }
+    }
+  } else {
+    picture_ = frame;
+    whole_ = true;
+  }
+  SDL_Surface* surface = Surface();
+  if (surface == nullptr) {
+    whole_ = true;
+    return;
+  }
+  if (whole_) {
+    DrawWhole(surface);
+    return;
+  }
+  std::vector<SDL_Rect> covered;
+  for (const ViewRect& part : changed) {
+    SDL_Rect rect = DrawPicture(surface, part);
+    if (rect.w > 0 && rect.h > 0) covered.push_back(rect);
+  }
+  if (!covered.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, covered.data(), static_cast<int>(covered.size()));
+  }
 }
 
 void Window::Redraw() {
-  Size output;
-  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-  ViewRect rect = PictureRect(output, textureSize_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (!hasPicture_ || rect.width == 0) {
-    SDL_RenderClear(renderer_);
-  } else {
-    // Only the letterbox is cleared: the picture covers the rest, and clearing the whole
-    // window first would cost about a millisecond a frame for nothing.
-    const SDL_Rect bars[] = {
-        {0, 0, output.width, rect.y},
-        {0, rect.y + rect.height, output.width, output.height - rect.y - rect.height},
-        {0, rect.y, rect.x, rect.height},
-        {rect.x + rect.width, rect.y, output.width - rect.x - rect.width, rect.height},
-    };
-    for (const SDL_Rect& bar : bars) {
-      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-    }
-    SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_Surface* surface = Surface();
+  if (surface == nullptr) {
+    whole_ = true;
+    return;
   }
-  SDL_RenderPresent(renderer_);
+  DrawWhole(surface);
 }
 
 void Window::ToggleFullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  whole_ = true;
 }
 
 bool Window::HasInputFocus() const {
@@ -111,7 +197,7 @@ bool Window::HasInputFocus() const {
 PointerMapping Window::Mapping(Size picture, Size driver) const {
   PointerMapping mapping{{}, {}, picture, driver};
   SDL_GetWindowSize(window_, &mapping.window.width, &mapping.window.height);
-  SDL_GetRendererOutputSize(renderer_, &mapping.output.width, &mapping.output.height);
+  SDL_GetWindowSizeInPixels(window_, &mapping.output.width, &mapping.output.height);
   return mapping;
 }
 

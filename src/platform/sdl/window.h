@@ -1,11 +1,14 @@
 #pragma once
-// The one window of the run: SDL's software renderer draws the presented picture into it,
-// scaled to the 4:3 shape with sharp pixels and letterboxed in black.
+// The one window of the run: the presented picture is scaled into the window's own
+// framebuffer with sharp pixels, in the 4:3 shape and letterboxed in black, and only what
+// changed since the last present is drawn and sent to the display.
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/frame.h"
 #include "platform/viewport.h"
@@ -14,11 +17,11 @@ namespace vardeks::sdl {
 
 class Window {
  public:
-  // Chooses the renderer before SDL's video starts: the software renderer drawing straight
-  // into the window's shared-memory framebuffer. A two-colour 640 x 480 picture needs no
-  // GPU, and on a machine without one SDL's default OpenGL renderer would load a software GL
-  // with its threads: several times the start-up time and memory for nothing.
-  static void ChooseRenderer();
+  // Set before SDL's video starts: the window's framebuffer is the display's shared memory,
+  // never a GPU renderer's. A two-colour 640 x 480 picture needs no GPU, and on a machine
+  // without one an OpenGL framebuffer would load a software GL with its threads: several
+  // times the start-up time and memory for nothing.
+  static void ChooseFramebuffer();
 
   // Opens the window, hidden, at its first size for the picture; nullptr when the display
   // cannot give one.
@@ -30,7 +33,7 @@ class Window {
   void Show();
   bool Shown() const { return shown_; }
   void Present(const Frame& frame);
-  // Draws the last picture again, after the window was uncovered or resized.
+  // Draws the last picture again, whole, after the window was uncovered or resized.
   void Redraw();
   void ToggleFullscreen();
 
@@ -44,15 +47,29 @@ class Window {
   void ShowError(std::string_view message);
 
  private:
-  Window(SDL_Window* window, SDL_Renderer* renderer);
-  bool EnsureTexture(Size picture);
+  explicit Window(SDL_Window* window);
+  // The window's framebuffer, with the picture's place in it worked out anew when its size
+  // or the picture's changed (the next present then draws the whole window); nullptr when
+  // there is none.
+  SDL_Surface* Surface();
+  // Scales that rectangle of the picture into the surface; the window pixels it covered.
+  SDL_Rect DrawPicture(SDL_Surface* surface, ViewRect part);
+  void DrawWhole(SDL_Surface* surface);
+  std::uint32_t Pixel(const SDL_Surface* surface, std::uint32_t rgb);
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;
-  Size textureSize_;
-  bool hasPicture_ = false;
+  Frame picture_;      // the last picture presented
+  bool whole_ = true;  // the next present draws the whole window
   bool shown_ = false;
+  // The surface and picture sizes the scaling below was worked out for.
+  Size surfaceSize_;
+  Size scaledPicture_;
+  ViewRect rect_;
+  std::vector<int> sourceColumn_;  // the picture column of each window column of rect_
+  // The last colour turned into the surface's format, and what it became.
+  std::uint32_t lastRgb_ = 0;
+  std::uint32_t lastPixel_ = 0;
+  std::uint32_t lastFormat_ = 0;
 };
 
 }  // namespace vardeks::sdl
