@@ -214,7 +214,7 @@ TEST_F(LevelMenuTest, EnterTypedWhileThePointerMovedChoosesTheItemPointedTo) {
   choice = 1;
   // Both arrive before the same pass: the pass reads the key, then the mouse.
   bool delivered = false;
-  run.backend.SetDriver([&](EventSink& sink, bool) {
+  run.backend.SetDriver([&](EventSink& sink) {
     if (delivered) throw ScriptEnded{};
     delivered = true;
     sink.MouseMoved(320, 96);

@@ -12,7 +12,7 @@ bool MenuRun::Run(const std::string& script, const std::function<void()>& menu) 
   runner_->AddDump("state", [this](std::ostream& out) {
     if (state) state(out);
   });
-  backend.SetDriver([this](EventSink& sink, bool timed) { runner_->OnWait(sink, timed); });
+  backend.SetDriver([this](EventSink& sink) { runner_->OnWait(sink); });
   try {
     menu();
     return true;
