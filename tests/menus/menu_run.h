@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/screen_text.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
 
