@@ -11,21 +11,11 @@ namespace vardeks {
 
 namespace {
 
-void MouseFunction(Game& g, std::int16_t function) {
-  std::int16_t ax = function, bx = 0, cx = 0, dx = 0;
-  MouseCall(g, ax, bx, cx, dx);
-}
-
-struct MouseRead {
-  std::int16_t buttons;
-  std::int16_t x;
-  std::int16_t y;
-};
-
-MouseRead ReadMouse(Game& g) {
-  std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-  MouseCall(g, ax, bx, cx, dx);
-  return {static_cast<std::int16_t>(bx & 3), cx, dx};
+// The buttons the loop looks at: left and right.
+MouseReading ReadButtons(Game& g) {
+  MouseReading reading = ReadMouse(g);
+  reading.buttons = static_cast<std::int16_t>(reading.buttons & 3);
+  return reading;
 }
 
 CellPosition PointerCell(const Game& g) {
@@ -46,14 +36,6 @@ void HideCurrentCell(Game& g) {
   } else {
     MouseFunction(g, 2);
   }
-}
-
-void PlacePointerOnCurrentCell(Game& g) {
-  PixelPoint point = CellToPixel(g, g, g.cursorColumn, g.cursorRow);
-  g.pointerX = point.x;
-  g.pointerY = point.y;
-  std::int16_t ax = 4, bx = 0, cx = g.pointerX, dx = g.pointerY;
-  MouseCall(g, ax, bx, cx, dx);
 }
 
 void Act(Game& g, KeyAction action) {
@@ -91,7 +73,7 @@ void TrackPress(Game& g, std::int16_t buttons) {
   MouseFunction(g, 1);
   CellPosition cell{g.cursorColumn, g.cursorRow};
   for (;;) {
-    MouseRead read = ReadMouse(g);
+    MouseReading read = ReadButtons(g);
     g.pointerX = read.x;
     g.pointerY = read.y;
     CellPosition before = cell;
@@ -116,6 +98,13 @@ void TrackPress(Game& g, std::int16_t buttons) {
 }
 
 }  // namespace
+
+void PlacePointerOnCurrentCell(Game& g) {
+  PixelPoint point = CellToPixel(g, g, g.cursorColumn, g.cursorRow);
+  g.pointerX = point.x;
+  g.pointerY = point.y;
+  MouseFunction(g, 4, g.pointerX, g.pointerY);
+}
 
 KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
                        std::int16_t layerVariant) {
@@ -173,7 +162,7 @@ bool MoveCursor(std::int16_t scanCode, std::int16_t fieldWidth, std::int16_t fie
 void InputPass(Game& g) {
   ShowCurrentCell(g);
   for (;;) {
-    MouseRead read = ReadMouse(g);
+    MouseReading read = ReadButtons(g);
     if (read.x != g.pointerX || read.y != g.pointerY || read.buttons != 0) {
       g.pointerX = read.x;
       g.pointerY = read.y;

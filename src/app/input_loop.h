@@ -12,6 +12,9 @@ struct Game;
 // One pass; the main loop runs it for as long as its end test finds the game going on.
 void InputPass(Game& g);
 
+// Puts the pointer on the middle of the current cell, as the loop does after every key move.
+void PlacePointerOnCurrentCell(Game& g);
+
 // What a key does during a game, by the variant; a pure decision the pass carries out.
 enum class KeyAction {
   kNone,

@@ -1,7 +1,6 @@
 #include "app/main_loop.h"
 
 #include "app/input_loop.h"
-#include "board/cell_geometry.h"
 #include "board/end_of_game.h"
 #include "board/new_game.h"
 #include "game/game.h"
@@ -9,7 +8,6 @@
 #include "menus/level_menu.h"
 #include "menus/variant_menu.h"
 #include "platform/errors.h"
-#include "platform/mouse_call.h"
 #include "platform/platform.h"
 #include "records/hall_of_fame.h"
 #include "records/records_file.h"
@@ -18,16 +16,17 @@ namespace vardeks {
 
 namespace {
 
+void StopClock(Game& g) {
+  g.platform.ClockOff();
+  g.clockRunning = 0;
+}
+
 // One game from its set-up to the hall of fame.
 void PlayGame(Game& g) {
   NewGame(g);
   g.cursorColumn = static_cast<std::int16_t>(g.fieldWidth / 2 + 1);
   g.cursorRow = static_cast<std::int16_t>(g.fieldHeight / 2 + 1);
-  PixelPoint point = CellToPixel(g, g, g.cursorColumn, g.cursorRow);
-  g.pointerX = point.x;
-  g.pointerY = point.y;
-  std::int16_t ax = 4, bx = 0, cx = g.pointerX, dx = g.pointerY;
-  MouseCall(g, ax, bx, cx, dx);
+  PlacePointerOnCurrentCell(g);
   g.useCellCursor = static_cast<std::int16_t>(~g.mousePresent);
   if (g.layerVariant) {
     g.clockRunning = -1;
@@ -39,12 +38,10 @@ void PlayGame(Game& g) {
   } catch (const QuitRequest&) {
     // A game that is closed is simply left: it was not won, and its clock must not tick on
     // into the saving.
-    g.platform.ClockOff();
-    g.clockRunning = 0;
+    StopClock(g);
     throw;
   }
-  g.platform.ClockOff();
-  g.clockRunning = 0;
+  StopClock(g);
   g.endResult = g.gameState < -1 ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
   if (g.endResult & g.level) {
     HallOfFame(g, RecordTableIndex(g.level, g.computerCounts, g.layerVariant), g.clockSeconds);

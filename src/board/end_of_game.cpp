@@ -20,18 +20,12 @@ namespace {
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 
-std::int16_t MouseButtons(Game& g) {
-  std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-  MouseCall(g, ax, bx, cx, dx);
-  return bx;
-}
-
 // One key, or the mouse's buttons when none was typed: the right button (also with the
 // left) is Esc, the left alone Enter.
 std::string ReadAnswer(Game& g) {
   std::string key = g.platform.PollKey();
   if (!key.empty()) return key;
-  std::int16_t buttons = MouseButtons(g);
+  std::int16_t buttons = ReadMouse(g).buttons;
   if (buttons & 2) return std::string(1, kEsc);
   if (buttons & 1) return std::string(1, kEnter);
   return key;
@@ -93,7 +87,7 @@ std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
   } while (!Ends(key));
   // The press that answered must not reach the next screen; each read is an input call, so
   // the platform sleeps between them.
-  while (MouseButtons(g) & 3) {
+  while (ReadMouse(g).buttons & 3) {
   }
   return key[0] == kEnter ? -1 : 0;
 }

@@ -36,13 +36,6 @@ void DrawCellHolding(Board& board, const Settings& s,
   }
 }
 
-// One driver function with bx 0; gives what comes back in ax.
-std::int16_t CallMouse(Game& g, int function, int cx, int dx) {
-  std::int16_t ax = Word16(function), bx = 0, cxWord = Word16(cx), dxWord = Word16(dx);
-  MouseCall(g, ax, bx, cxWord, dxWord);
-  return ax;
-}
-
 void ForEachFieldCell(const Settings& s, auto visit) {
   for (int y = 1; y <= s.fieldHeight; ++y)
     for (int x = 1; x <= s.fieldWidth; ++x)
@@ -139,10 +132,10 @@ void NewGame(Game& g) {
 
   // The reset hides the pointer; the pointer then starts at the screen's centre and is kept
   // on the field.
-  g.mousePresent = CallMouse(g, 0, 0, 0);
-  CallMouse(g, 4, g.screenWidth / 2, g.screenHeight / 2);
-  CallMouse(g, 7, g.originX - 2, g.originX + g.cellWidth * g.fieldWidth - 3);
-  CallMouse(g, 8, g.originY - 1, g.originY + g.cellHeight * g.fieldHeight - 2);
+  g.mousePresent = MouseFunction(g, 0);
+  MouseFunction(g, 4, Word16(g.screenWidth / 2), Word16(g.screenHeight / 2));
+  MouseFunction(g, 7, Word16(g.originX - 2), Word16(g.originX + g.cellWidth * g.fieldWidth - 3));
+  MouseFunction(g, 8, Word16(g.originY - 1), Word16(g.originY + g.cellHeight * g.fieldHeight - 2));
 
   CountBombs(g.board, g);
   int cells = g.fieldWidth * g.fieldHeight;

@@ -40,33 +40,23 @@ std::int16_t OpenMenuScreen(Game& g, std::span<const MenuItem> items, std::int16
   return selection;
 }
 
-namespace {
-
-void CallMouse(Game& g, std::int16_t function, std::int16_t& bx, std::int16_t& cx,
-               std::int16_t& dx) {
-  std::int16_t ax = function;
-  MouseCall(g, ax, bx, cx, dx);
-}
-
-}  // namespace
-
 void ResetMouse(Game& g) {
-  std::int16_t bx = 0, cx = 0, dx = 0;
-  CallMouse(g, 0, bx, cx, dx);
+  MouseFunction(g, 0);
 }
 
 void HideMouse(Game& g) {
-  std::int16_t bx = 0, cx = 0, dx = 0;
-  CallMouse(g, 2, bx, cx, dx);
+  MouseFunction(g, 2);
 }
 
 void PlaceMouse(Game& g, std::int16_t x, std::int16_t y) {
-  std::int16_t bx = 0;
-  CallMouse(g, 4, bx, x, y);
+  MouseFunction(g, 4, x, y);
 }
 
 void ReadMouse(Game& g, std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
-  CallMouse(g, 3, buttons, x, y);
+  MouseReading reading = ReadMouse(g);
+  buttons = reading.buttons;
+  x = reading.x;
+  y = reading.y;
 }
 
 void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& selection,

@@ -55,13 +55,9 @@ void ShowTable(Game& g, int t, std::int16_t k) {
 void WaitForKeyOrClick(Game& g) {
   for (;;) {
     if (!g.platform.PollKey().empty()) return;
-    std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-    MouseCall(g, ax, bx, cx, dx);
-    if ((bx & 3) == 0) continue;
-    do {
-      ax = 3;
-      MouseCall(g, ax, bx, cx, dx);
-    } while ((bx & 3) != 0);
+    if ((ReadMouse(g).buttons & 3) == 0) continue;
+    while ((ReadMouse(g).buttons & 3) != 0) {
+    }
     return;
   }
 }

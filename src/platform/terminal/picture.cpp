@@ -48,6 +48,19 @@ int SourceOf(int outputPixel, int source, int output) {
   return static_cast<int>(std::int64_t{outputPixel} * source / output);
 }
 
+// A canvas of that many cells, drawn exactly: no dithering and no preprocessing, which would
+// turn the two colours to grey.
+ChafaCanvasConfig* NewCanvasConfig(ChafaPixelMode mode, int columns, int rows, CellGrid grid) {
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_pixel_mode(config, mode);
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_geometry(config, columns, rows);
+  chafa_canvas_config_set_cell_geometry(config, grid.cellWidth, grid.cellHeight);
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  return config;
+}
+
 bool Lit(std::uint32_t rgb) {
   int luma = static_cast<int>(((rgb >> 16) & 255) * 3 + ((rgb >> 8) & 255) * 6 + (rgb & 255));
   return luma >= 128 * 10;
@@ -294,13 +307,8 @@ std::string PicturePainter::EncodeRegion(const Frame& frame, const PictureCells&
   if (protocol_ == Protocol::kSixel) {
     return bytes + SixelImage(pixels, regionWidth, regionHeight);
   }
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2);
-  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-  chafa_canvas_config_set_geometry(config, region.columns, region.rows);
-  chafa_canvas_config_set_cell_geometry(config, grid_.cellWidth, grid_.cellHeight);
-  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  ChafaCanvasConfig* config =
+      NewCanvasConfig(CHAFA_PIXEL_MODE_ITERM2, region.columns, region.rows, grid_);
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), regionWidth,
                                regionHeight, regionWidth * 4);
@@ -316,13 +324,8 @@ std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
   std::string out;
   if (whole) {
     if (symbolCanvas_ != nullptr) chafa_canvas_unref(symbolCanvas_);
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_geometry(config, cells_.columns, cells_.rows);
-    chafa_canvas_config_set_cell_geometry(config, grid_.cellWidth, grid_.cellHeight);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    ChafaCanvasConfig* config =
+        NewCanvasConfig(CHAFA_PIXEL_MODE_SYMBOLS, cells_.columns, cells_.rows, grid_);
     chafa_canvas_config_set_work_factor(config, 0.2f);
     ChafaSymbolMap* map = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(
