@@ -1,9 +1,11 @@
 // End of game: the reveal with its explosion after a loss, the completion after a win, and
-// the wait for Enter, Esc or a mouse button. The explosion has no pace of its own: one frame
-// is drawn per poll, and the platform paces the polls of a loop that waits.
+// the wait for Enter, Esc or a mouse button. The reveal draws a frame of the explosion before
+// each cell, as fast as it goes; while the game waits, one frame is drawn per poll of the
+// keyboard and the mouse, and the explosion's own pace pauses between them.
 
 #include "board/end_of_game.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/cell_geometry.h"
@@ -40,7 +42,19 @@ void PutNoise(Game& g, int x, int y) {
   g.platform.screen.PutImage(at.x, at.y, g.noiseImage, PutForm::kCopy);
 }
 
+constexpr int kBlastFrames = 30;
+constexpr double kBlastPause = 1.0 / 30;
+constexpr double kSlowestPause = 1.0;
+
 }  // namespace
+
+double ExplosionPause(int frame) {
+  if (frame < kBlastFrames) return kBlastPause;
+  double pause = kBlastPause;
+  for (int slower = kBlastFrames; slower <= frame && pause < kSlowestPause; ++slower)
+    pause *= 2;
+  return std::min(pause, kSlowestPause);
+}
 
 void TurnNoise(CellImage& noise) {
   std::int16_t first = Word(noise, 3);
@@ -81,10 +95,12 @@ std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
   for (int i = 0; i < 20; ++i)
     g.platform.PollKey();
   std::string key;
-  do {
+  for (int frame = 0;; frame = std::min(frame + 1, 1 << 20)) {
     if (lost) ExplosionStep(g, column, row);
     key = ReadAnswer(g);
-  } while (!Ends(key));
+    if (Ends(key)) break;
+    if (lost && key.empty()) g.platform.Pause(ExplosionPause(frame));
+  }
   // The press that answered must not reach the next screen; each read is an input call, so
   // the platform sleeps between them.
   while (ReadMouse(g).buttons & 3) {

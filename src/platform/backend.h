@@ -4,6 +4,7 @@
 // the headless test backend implement it; everything else is platform core.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/display_mode.h"
@@ -38,7 +39,10 @@ class Backend {
   virtual bool CanShow(const DisplayMode& mode) = 0;
   // The game has switched to this mode.
   virtual void ModeChanged(const DisplayMode& mode) = 0;
-  virtual void Present(const Frame& frame) = 0;
+  // Shows the frame, of which only the `changed` parts differ from the frame presented before
+  // (all of it after a change of size). The frame stays as it is until the next present, so
+  // a backend may draw from it again, as after its window was uncovered.
+  virtual void Present(const Frame& frame, std::span<const ViewRect> changed) = 0;
   // Hands every event that has arrived to the sink, without waiting.
   virtual void Pump(EventSink& sink) = 0;
   // The game is waiting for input: sleep until an event arrives (and hand it over) or until

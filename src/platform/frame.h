@@ -6,6 +6,15 @@
 
 namespace vardeks {
 
+// A rectangle of a picture, in its pixels.
+struct ViewRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ViewRect&, const ViewRect&) = default;
+};
+
 struct Frame {
   int width = 0;
   int height = 0;

@@ -157,6 +157,22 @@ void Platform::WaitKeyOrTime(double seconds) {
   }
 }
 
+void Platform::Pause(double seconds) {
+  Nanos deadline = backend_.Now() + static_cast<Nanos>(std::max(seconds, 0.0) * kSecond);
+  StartInputCall();
+  std::uint64_t eventsBefore = eventsSeen_;
+  while (eventsSeen_ == eventsBefore && backend_.Now() < deadline) {
+    Present();
+    Nanos now = backend_.Now();
+    Nanos limit = deadline;
+    if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
+    if (auto due = clock_.NextDue()) limit = std::min(limit, std::max(*due, now));
+    backend_.Wait(*this, limit);
+    StartInputCall();
+  }
+  emptyCalls_ = 0;
+}
+
 // Clock and random numbers -----------------------------------------------------------------
 
 double Platform::Timer() {
@@ -232,11 +248,13 @@ Platform::Shown Platform::CurrentShown() const {
   return shown;
 }
 
+Overlay Platform::OverlayOf(const Shown& shown) {
+  return {shown.pointerVisible, shown.pointerX, shown.pointerY, shown.blinkOn};
+}
+
 Frame Platform::RenderPresented() const {
-  Shown shown = CurrentShown();
-  Overlay overlay{shown.pointerVisible, shown.pointerX, shown.pointerY, shown.blinkOn};
   Frame frame;
-  RenderFrame(screen, overlay, frame);
+  RenderFrame(screen, OverlayOf(CurrentShown()), frame);
   return frame;
 }
 
@@ -245,7 +263,28 @@ void Platform::Present() {
   if (now == shown_) return;
   shown_ = now;
   lastPresent_ = backend_.Now();
-  backend_.Present(RenderPresented());
+  Overlay overlay = OverlayOf(now);
+  Size size = FrameSize(screen);
+  std::vector<ViewRect> overlayNow = OverlayRects(screen, overlay);
+  std::vector<ViewRect> parts;
+  if (frame_.width != size.width || frame_.height != size.height) {
+    RenderFrame(screen, overlay, frame_);
+    frameDamage_.Resize(size.width, size.height);
+    parts = {{0, 0, size.width, size.height}};
+  } else {
+    MarkScreenDamage(screen, frameDamage_);
+    for (const ViewRect& rect : overlayDrawn_)
+      frameDamage_.Mark(rect);
+    for (const ViewRect& rect : overlayNow)
+      frameDamage_.Mark(rect);
+    parts = frameDamage_.Rects(kPresentedParts);
+    RenderParts(screen, overlay, frame_, parts);
+  }
+  overlayDrawn_ = std::move(overlayNow);
+  frameDamage_.Clear();
+  screen.ClearDamage();
+  // A moved text cursor that is not lit, say, changes nothing that is seen.
+  if (!parts.empty()) backend_.Present(frame_, parts);
 }
 
 void Platform::PresentIfDue() {

@@ -9,15 +9,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock_event.h"
+#include "platform/damage.h"
 #include "platform/file_service.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/posix_file_service.h"
 #include "platform/random_source.h"
+#include "platform/render.h"
 #include "platform/screen.h"
 
 namespace vardeks {
@@ -39,6 +42,10 @@ class Platform final : public EventSink {
   // The longest idle sleep while the screen keeps changing (an animation runs at the pace of
   // its polls).
   static constexpr Nanos kFrameTime = kSecond / 60;
+  // A clock tick and the pointer moving elsewhere change two parts of the picture; more
+  // parts than this are presented as the one rectangle around them, as a display's round
+  // trips for many small updates would cost more than the pixels between them.
+  static constexpr std::size_t kPresentedParts = 4;
 
   explicit Platform(Backend& backend, PlatformOptions options = {});
 
@@ -59,6 +66,10 @@ class Platform final : public EventSink {
   // Returns after that many seconds, or as soon as a key is typed during the wait; the key
   // stays for the next poll. Keys that were waiting already do not shorten it.
   void WaitKeyOrTime(double seconds);
+  // A loop's own pace: sleeps for that long, or until the player does something (a key, the
+  // mouse) or asks to quit; what they did is left for the next poll. The polls that follow
+  // a pause are not counted as idle ones, so a paced loop wakes once per pause.
+  void Pause(double seconds);
 
   // Clock.
   double Timer();  // seconds since midnight, to hundredths
@@ -116,6 +127,7 @@ class Platform final : public EventSink {
   // Presents and sleeps until an event, the next tick or `deadline`.
   void Idle(Nanos deadline);
   Shown CurrentShown() const;
+  static Overlay OverlayOf(const Shown& shown);
   bool BlinkOn() const;
   void PresentIfDue();
 
@@ -138,6 +150,11 @@ class Platform final : public EventSink {
   std::uint64_t versionBeforeSleep_ = 0;
 
   Shown shown_;
+  // The presented picture, kept between presents so that only what changed is drawn again:
+  // the screen's damage and where the overlay was and is now.
+  Frame frame_;
+  Damage frameDamage_;
+  std::vector<ViewRect> overlayDrawn_;
   Nanos lastPresent_ = 0;
   // Keys the backend delivered so far, kept or not.
   std::uint64_t keysTyped_ = 0;

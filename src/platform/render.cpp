@@ -1,5 +1,6 @@
 #include "platform/render.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -22,20 +23,55 @@ constexpr std::array<std::string_view, 19> kArrow{
     "X####X......", "X#####X.....", "X######X....", "X#######X...", "X########X..",
     "X#####XXXXX.", "X##X##X.....", "X#X.X##X....", "XX..X##X....", "X....X##X...",
     ".....X##X...", "......X##X..", "......X##X..", ".......XX..."};
+constexpr int kArrowWidth = 12;
 
-void RenderText(const Screen& screen, const Overlay& overlay, Frame& frame) {
+// On the 200-line screen pixels are twice as tall as wide: every other row of the arrow
+// keeps its shape.
+int ArrowStep(const DisplayMode& mode) {
+  return mode.height <= 200 ? 2 : 1;
+}
+
+int ArrowRows(const DisplayMode& mode) {
+  int step = ArrowStep(mode);
+  return (static_cast<int>(kArrow.size()) + step - 1) / step;
+}
+
+// The part of `rect` inside `clip`; empty when they do not meet.
+ViewRect Meet(const ViewRect& rect, const ViewRect& clip) {
+  int left = std::max(rect.x, clip.x);
+  int top = std::max(rect.y, clip.y);
+  int right = std::min(rect.x + rect.width, clip.x + clip.width);
+  int bottom = std::min(rect.y + rect.height, clip.y + clip.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The driver's text pointer is the cell under it with its colours exchanged.
+struct TextPointer {
+  int row = 0;
+  int column = 0;
+};
+
+TextPointer TextPointerOf(const Overlay& overlay) {
+  if (!overlay.pointerVisible) return {};
+  return {overlay.pointerY / 8 + 1, overlay.pointerX / 8 + 1};
+}
+
+void RenderText(const Screen& screen, const Overlay& overlay, Frame& frame, ViewRect part) {
   const DisplayMode& mode = screen.Mode();
   const Font& font = TextModeFont();
-  // The driver's text pointer is the cell under it with its colours exchanged.
-  int pointerRow = overlay.pointerVisible ? overlay.pointerY / 8 + 1 : 0;
-  int pointerColumn = overlay.pointerVisible ? overlay.pointerX / 8 + 1 : 0;
-  for (int row = 1; row <= mode.rows; ++row) {
-    for (int column = 1; column <= mode.columns; ++column) {
+  TextPointer pointer = TextPointerOf(overlay);
+  // The character cells the part touches.
+  int firstRow = part.y / font.height + 1;
+  int lastRow = std::min(mode.rows, (part.y + part.height - 1) / font.height + 1);
+  int firstColumn = part.x / font.width + 1;
+  int lastColumn = std::min(mode.columns, (part.x + part.width - 1) / font.width + 1);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
       std::uint8_t code = screen.CharAt(row, column);
       std::uint8_t attribute = screen.AttributeAt(row, column);
       std::uint32_t fg = kPalette[attribute & 15];
       std::uint32_t bg = kPalette[(attribute >> 4) & 7];
-      if (row == pointerRow && column == pointerColumn) std::swap(fg, bg);
+      if (row == pointer.row && column == pointer.column) std::swap(fg, bg);
       bool cursorHere = overlay.cursorOn && screen.CursorShown() && row == screen.CursorRow() &&
                         column == screen.CursorColumn();
       for (int y = 0; y < font.height; ++y) {
@@ -52,33 +88,51 @@ void RenderText(const Screen& screen, const Overlay& overlay, Frame& frame) {
   }
 }
 
-void RenderGraphics(const Screen& screen, const Overlay& overlay, Frame& frame) {
+ViewRect GraphicsCursorRect(const Screen& screen) {
+  const DisplayMode& mode = screen.Mode();
+  return {(screen.CursorColumn() - 1) * mode.charWidth, screen.CursorRow() * mode.charHeight - 2,
+          mode.charWidth, 2};
+}
+
+void RenderGraphics(const Screen& screen, const Overlay& overlay, Frame& frame, ViewRect part) {
   const DisplayMode& mode = screen.Mode();
   const auto& pixels = screen.Pixels();
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    frame.pixels[i] = pixels[i] ? kLit : kDark;
+  for (int y = part.y; y < part.y + part.height; ++y) {
+    std::size_t at = static_cast<std::size_t>(y) * mode.width + part.x;
+    const std::uint8_t* in = pixels.data() + at;
+    std::uint32_t* out = frame.pixels.data() + at;
+    for (int x = 0; x < part.width; ++x)
+      out[x] = in[x] ? kLit : kDark;
+  }
   if (overlay.cursorOn && screen.CursorShown()) {
-    int left = (screen.CursorColumn() - 1) * mode.charWidth;
-    int top = screen.CursorRow() * mode.charHeight - 2;
-    for (int y = top; y < top + 2 && y < mode.height; ++y) {
-      for (int x = left; x < left + mode.charWidth && x < mode.width; ++x) {
+    ViewRect cursor = Meet(GraphicsCursorRect(screen), part);
+    for (int y = cursor.y; y < cursor.y + cursor.height; ++y) {
+      for (int x = cursor.x; x < cursor.x + cursor.width; ++x) {
         frame.pixels[static_cast<std::size_t>(y) * mode.width + x] = kLit;
       }
     }
   }
   if (!overlay.pointerVisible) return;
-  // On the 200-line screen pixels are twice as tall as wide: every other row of the arrow
-  // keeps its shape.
-  int step = mode.height <= 200 ? 2 : 1;
+  int step = ArrowStep(mode);
   for (int row = 0; row * step < static_cast<int>(kArrow.size()); ++row) {
     std::string_view line = kArrow[row * step];
     int y = overlay.pointerY + row;
-    if (y < 0 || y >= mode.height) continue;
+    if (y < part.y || y >= part.y + part.height) continue;
     for (int col = 0; col < static_cast<int>(line.size()); ++col) {
       int x = overlay.pointerX + col;
-      if (x < 0 || x >= mode.width || line[col] == '.') continue;
+      if (x < part.x || x >= part.x + part.width || line[col] == '.') continue;
       frame.pixels[static_cast<std::size_t>(y) * mode.width + x] = line[col] == '#' ? kLit : kDark;
     }
+  }
+}
+
+void RenderPart(const Screen& screen, const Overlay& overlay, Frame& frame, ViewRect part) {
+  part = Meet(part, {0, 0, frame.width, frame.height});
+  if (part.width == 0 || part.height == 0) return;
+  if (screen.Mode().Graphics()) {
+    RenderGraphics(screen, overlay, frame, part);
+  } else {
+    RenderText(screen, overlay, frame, part);
   }
 }
 
@@ -88,16 +142,52 @@ std::uint32_t PaletteColour(int index) {
   return kPalette[index & 15];
 }
 
+Size FrameSize(const Screen& screen) {
+  return {screen.Mode().width, screen.Mode().height};
+}
+
 void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame) {
+  Size size = FrameSize(screen);
+  frame.width = size.width;
+  frame.height = size.height;
+  frame.pixels.assign(static_cast<std::size_t>(size.width) * size.height, 0);
+  RenderPart(screen, overlay, frame, {0, 0, size.width, size.height});
+}
+
+void RenderParts(const Screen& screen, const Overlay& overlay, Frame& frame,
+                 std::span<const ViewRect> parts) {
+  for (const ViewRect& part : parts)
+    RenderPart(screen, overlay, frame, part);
+}
+
+std::vector<ViewRect> OverlayRects(const Screen& screen, const Overlay& overlay) {
   const DisplayMode& mode = screen.Mode();
-  frame.width = mode.width;
-  frame.height = mode.height;
-  frame.pixels.assign(static_cast<std::size_t>(mode.width) * mode.height, 0);
-  if (mode.Graphics()) {
-    RenderGraphics(screen, overlay, frame);
-  } else {
-    RenderText(screen, overlay, frame);
+  std::vector<ViewRect> rects;
+  bool cursor = overlay.cursorOn && screen.CursorShown();
+  if (!mode.Graphics()) {
+    const Font& font = TextModeFont();
+    auto cell = [&](int row, int column) {
+      return ViewRect{(column - 1) * font.width, (row - 1) * font.height, font.width, font.height};
+    };
+    TextPointer pointer = TextPointerOf(overlay);
+    if (overlay.pointerVisible) rects.push_back(cell(pointer.row, pointer.column));
+    if (cursor) rects.push_back(cell(screen.CursorRow(), screen.CursorColumn()));
+    return rects;
   }
+  if (overlay.pointerVisible) {
+    rects.push_back({overlay.pointerX, overlay.pointerY, kArrowWidth, ArrowRows(mode)});
+  }
+  if (cursor) rects.push_back(GraphicsCursorRect(screen));
+  return rects;
+}
+
+void MarkScreenDamage(const Screen& screen, Damage& frame) {
+  if (screen.Mode().Graphics()) {
+    frame.MarkScaled(screen.Damaged(), 1, 1);
+    return;
+  }
+  const Font& font = TextModeFont();
+  frame.MarkScaled(screen.Damaged(), font.width, font.height);
 }
 
 }  // namespace vardeks

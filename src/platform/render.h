@@ -4,9 +4,14 @@
 // driver's pointer and the blinking text cursor drawn over it. Nothing here changes the
 // screen, so the game's own captures never see the pointer.
 
+#include <span>
+#include <vector>
+
+#include "platform/damage.h"
 #include "platform/frame.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen.h"
+#include "platform/viewport.h"
 
 namespace vardeks {
 
@@ -15,9 +20,21 @@ struct Overlay {
   int pointerX = 0;  // mouse driver coordinates
   int pointerY = 0;
   bool cursorOn = false;  // the blinking text cursor in its lit phase
+  friend bool operator==(const Overlay&, const Overlay&) = default;
 };
 
 void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame);
+// Draws only those parts of the frame again, which already holds the screen's picture for
+// this mode; every pixel outside them is left as it is.
+void RenderParts(const Screen& screen, const Overlay& overlay, Frame& frame,
+                 std::span<const ViewRect> parts);
+
+// The frame's size for the screen's mode.
+Size FrameSize(const Screen& screen);
+// The parts of the frame the overlay draws over.
+std::vector<ViewRect> OverlayRects(const Screen& screen, const Overlay& overlay);
+// Marks in `frame` the pixels that show the screen's damaged parts.
+void MarkScreenDamage(const Screen& screen, Damage& frame);
 
 // The 16 colours of the PC palette as 0x00RRGGBB.
 std::uint32_t PaletteColour(int index);

@@ -18,10 +18,12 @@ void Screen::SetMode(int number) {
   if (mode_->Graphics()) {
     pixels_.assign(static_cast<std::size_t>(mode_->width) * mode_->height, 0);
     cells_.clear();
+    damage_.Resize(mode_->width, mode_->height);
     foreground_ = 1;
   } else {
     pixels_.clear();
     cells_.assign(static_cast<std::size_t>(mode_->columns) * mode_->rows, 0);
+    damage_.Resize(mode_->columns, mode_->rows);
     foreground_ = 7;
   }
   background_ = 0;
@@ -34,6 +36,7 @@ void Screen::SetMode(int number) {
 void Screen::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   std::fill(cells_.begin(), cells_.end(), BlankCell());
+  damage_.MarkAll();
   row_ = 1;
   column_ = 1;
   Changed();
@@ -91,6 +94,7 @@ void Screen::NewLine() {
 }
 
 void Screen::ScrollUp() {
+  damage_.MarkAll();
   if (mode_->Graphics()) {
     // Only whole text rows scroll; in the 720 x 348 mode the cut last row stays cut.
     std::size_t rowBytes = static_cast<std::size_t>(mode_->width) * mode_->charHeight;
@@ -113,12 +117,14 @@ std::uint16_t Screen::TextCell(std::uint8_t code) const {
 void Screen::PaintCell(int row, int column, std::uint8_t code) {
   if (!mode_->Graphics()) {
     cells_[(row - 1) * mode_->columns + (column - 1)] = TextCell(code);
+    damage_.Mark(column - 1, row - 1);
     return;
   }
   // The whole character cell is repainted: glyph in colour 1 on 0.
   const Font& font = GraphicsFont(mode_->charWidth, mode_->charHeight);
   int left = (column - 1) * mode_->charWidth;
   int top = (row - 1) * mode_->charHeight;
+  damage_.Mark(ViewRect{left, top, font.width, font.height});
   for (int y = 0; y < font.height && top + y < mode_->height; ++y) {
     std::uint16_t bits = font.Row(code, y);
     std::uint8_t* line = &pixels_[static_cast<std::size_t>(top + y) * mode_->width + left];

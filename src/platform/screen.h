@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/damage.h"
 #include "platform/display_mode.h"
 
 namespace vardeks {
@@ -75,6 +76,10 @@ class Screen {
 
   // Goes up with every change, so a presenter can tell whether to draw again.
   std::uint64_t Version() const { return version_; }
+  // What was drawn into since the presenter last took it: in pixels in a graphics mode, in
+  // character cells in the text mode. After a mode change all of it.
+  const Damage& Damaged() const { return damage_; }
+  void ClearDamage() { damage_.Clear(); }
 
  private:
   void Changed() { ++version_; }
@@ -100,6 +105,7 @@ class Screen {
   int lastY_ = 0;
   bool cursorShown_ = false;
   std::uint64_t version_ = 0;
+  Damage damage_;
 };
 
 // The text of a number through a picture of '#' characters, and in the plain number format.

@@ -17,7 +17,11 @@ int Screen::Point(int x, int y) const {
 
 void Screen::PlotClipped(int x, int y, int colour) {
   if (!mode_->Graphics() || x < 0 || y < 0 || x >= mode_->width || y >= mode_->height) return;
-  pixels_[static_cast<std::size_t>(y) * mode_->width + x] = colour != 0 ? 1 : 0;
+  std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * mode_->width + x];
+  std::uint8_t value = colour != 0 ? 1 : 0;
+  if (pixel == value) return;
+  pixel = value;
+  damage_.Mark(x, y);
 }
 
 void Screen::Pset(int x, int y, int colour) {

@@ -66,51 +66,6 @@ WindowSpan WindowSpanOf(int from, int to, int start, int span, int pictureSpan) 
   return {first(std::max(from, 0)), first(std::min(to, pictureSpan))};
 }
 
-std::vector<ViewRect> ChangedRects(const Frame& before, const Frame& after, std::size_t maxRects) {
-  if (before.width != after.width || before.height != after.height) {
-    return {{0, 0, after.width, after.height}};
-  }
-  std::vector<ViewRect> rects;
-  bool inRun = false;
-  for (int y = 0; y < after.height; ++y) {
-    const std::uint32_t* old = before.pixels.data() + static_cast<std::size_t>(y) * after.width;
-    const std::uint32_t* now = after.pixels.data() + static_cast<std::size_t>(y) * after.width;
-    // Most rows have not changed, and the library's comparison runs far faster than a loop.
-    if (std::memcmp(old, now, static_cast<std::size_t>(after.width) * sizeof *now) == 0) {
-      inRun = false;
-      continue;
-    }
-    int left = 0;
-    while (old[left] == now[left])
-      ++left;
-    int right = after.width;
-    while (old[right - 1] == now[right - 1])
-      --right;
-    if (!inRun) {
-      rects.push_back({left, y, right - left, 1});
-      inRun = true;
-      continue;
-    }
-    ViewRect& run = rects.back();
-    int runRight = std::max(run.x + run.width, right);
-    run.x = std::min(run.x, left);
-    run.width = runRight - run.x;
-    run.height = y + 1 - run.y;
-  }
-  if (rects.size() > std::max<std::size_t>(maxRects, 1)) {
-    ViewRect all = rects.front();
-    int right = all.x + all.width;
-    for (const ViewRect& rect : rects) {
-      all.x = std::min(all.x, rect.x);
-      right = std::max(right, rect.x + rect.width);
-    }
-    all.width = right - all.x;
-    all.height = rects.back().y + rects.back().height - all.y;
-    rects = {all};
-  }
-  return rects;
-}
-
 Size DefaultWindowSize(Size picture, Size usable) {
   for (int factor : {2, 1}) {
     Size size{factor * picture.width, FourThreeHeight(std::int64_t{factor} * picture.width)};

@@ -18,14 +18,6 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
-struct ViewRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const ViewRect&, const ViewRect&) = default;
-};
-
 // The picture's rectangle in an output of that many pixels: the largest 4:3 rectangle that
 // fits, centred, the rest black. Its width is a whole multiple of the picture's width when
 // that multiple fills at least five sixths of the largest one, so that every column is
@@ -48,11 +40,6 @@ struct WindowSpan {
 // The window pixels along one axis that show the picture's pixels [from, to), by the same
 // arithmetic as PictureSourceAt: exactly those whose source lies in the range.
 WindowSpan WindowSpanOf(int from, int to, int start, int span, int pictureSpan);
-
-// The parts of a picture that differ from the one before it: one rectangle for each run of
-// changed rows, across the columns that changed in them, merged into one when there would
-// be more than maxRects. The whole picture when the sizes differ; none when nothing changed.
-std::vector<ViewRect> ChangedRects(const Frame& before, const Frame& after, std::size_t maxRects);
 
 // The window's first size for a picture: twice its width in the 4:3 shape; once when twice
 // does not fit the usable desktop; and the largest 4:3 size that fits when not even that does.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 
+#include "../platform/fake_backend.h"
 #include "../platform/pixel_picture.h"
 #include "board/cell_geometry.h"
 #include "board/end_of_game.h"
@@ -61,7 +62,8 @@ Picture Shown(const CellImage& image) {
   return rows;
 }
 
-std::int16_t End(BoardWorld& w, int x, int y) {
+template <typename World>
+std::int16_t End(World& w, int x, int y) {
   std::int16_t column = static_cast<std::int16_t>(x), row = static_cast<std::int16_t>(y);
   std::int16_t result = EndOfGame(w.g, column, row);
   EXPECT_EQ(column, x);
@@ -128,29 +130,51 @@ TEST(EndOfGame, LossAroundANumberExplodesOnlyOnUnmarkedBombsTouchingTheCursor) {
   EXPECT_EQ(Image(w, 3, 4), Picture(14, std::string(13, '#')));
 }
 
-// Frames of the explosion drawn when the player answers at the given sleep of the wait.
-int FramesAnsweredAtSleep(int sleep) {
-  BoardWorld w;
+// The explosion's frames and the game's sleeps when the player answers once that many seconds
+// have passed.
+struct Answered {
+  int frames = 0;
+  std::size_t sleeps = 0;
+};
+
+Answered AnsweredAfter(double seconds) {
+  testing::BasicWorld<testing::FakeBackend> w;
   w.Play({"*.", ".*"});
   w.At(1, 1) |= openBit;
   w.g.gameState = -1;
   CellImage start = w.g.noiseImage;
-  Player player(w);
-  for (int i = 1; i < sleep; ++i)
-    player.steps.push_back([](EventSink&) {});
-  player.steps.push_back(Key(key::kEnter));
+  auto answer = static_cast<Nanos>(seconds * kSecond);
+  w.backend.onWait = [&](EventSink& sink) {
+    if (w.backend.now < answer) return false;
+    sink.KeyTyped(PcKey::Char(key::kEnter));
+    return true;
+  };
   End(w, 1, 1);
-  EXPECT_EQ(player.waits, sleep);
-  int frames = 0;
-  for (CellImage noise = start; noise != w.g.noiseImage && frames < 100000; TurnNoise(noise))
-    ++frames;
-  return frames;
+  Answered answered;
+  answered.sleeps = w.backend.sleeps.size();
+  for (CellImage noise = start; noise != w.g.noiseImage && answered.frames < 100000;
+       TurnNoise(noise))
+    ++answered.frames;
+  return answered;
 }
 
-TEST(EndOfGame, ExplosionDrawsOneFramePerPollOfKeyAndMouse) {
-  // Once the platform sleeps, it sleeps at both reads of a poll: 40 sleeps more are 20 polls,
-  // and 20 frames.
-  EXPECT_EQ(FramesAnsweredAtSleep(80) - FramesAnsweredAtSleep(40), 20);
+TEST(EndOfGame, ExplosionPlaysItsBlastThenAFrameAndOneWakeUpASecond) {
+  Answered half = AnsweredAfter(0.5), one = AnsweredAfter(1.0);
+  EXPECT_NEAR(one.frames - half.frames, 15, 1) << "30 frames a second at first";
+  Answered ten = AnsweredAfter(10), twenty = AnsweredAfter(20);
+  EXPECT_EQ(twenty.frames - ten.frames, 10) << "then one frame a second";
+  EXPECT_EQ(twenty.sleeps - ten.sleeps, 10u) << "and one sleep for each";
+}
+
+TEST(EndOfGame, ExplosionPauseIsABlastThenSlowsToAFrameASecond) {
+  struct Case {
+    int frame;
+    double pause;
+  };
+  const Case cases[] = {{0, 1.0 / 30},  {29, 1.0 / 30},  {30, 2.0 / 30}, {31, 4.0 / 30},
+                        {32, 8.0 / 30}, {33, 16.0 / 30}, {34, 1.0},      {1 << 20, 1.0}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(ExplosionPause(c.frame), c.pause) << "frame " << c.frame;
 }
 
 TEST(EndOfGame, WinMarksTheUnmarkedBombsAndShowsTheWinSymbol) {

@@ -20,9 +20,11 @@ class FakeBackend final : public Backend {
 
   bool CanShow(const DisplayMode& mode) override { return mode.number != refusedMode; }
   void ModeChanged(const DisplayMode&) override {}
-  void Present(const Frame& frame) override {
+  void Present(const Frame& frame, std::span<const ViewRect> parts) override {
     ++presents;
+    previousFrame = lastFrame;
     lastFrame = frame;
+    changed.assign(parts.begin(), parts.end());
   }
   void Pump(EventSink& sink) override {
     for (auto& event : pending)
@@ -46,6 +48,8 @@ class FakeBackend final : public Backend {
   int refusedMode = -1;
   int presents = 0;
   Frame lastFrame;
+  Frame previousFrame;
+  std::vector<ViewRect> changed;  // the parts the last present said were new
   bool lineInput = false;
   std::vector<Sleep> sleeps;
   std::vector<std::pair<int, int>> placements;

@@ -265,6 +265,7 @@ TEST_F(PlatformTest, SleepEndsAtTheNextTick) {
 }
 
 TEST_F(PlatformTest, ATickThatDrawsLeavesAStillGameSleepingUntilTheNextTick) {
+  platform.SetMode(11);
   int ticks = 0;
   platform.DefineClockEvent([&] { platform.screen.Pset(0, 0, ++ticks & 1); });
   platform.ClockOn();

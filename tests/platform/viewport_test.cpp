@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "platform/viewport.h"
+#include "rect_print.h"
 
 namespace vardeks {
 
 std::ostream& operator<<(std::ostream& out, const Size& size) {
   return out << size.width << " x " << size.height;
-}
-std::ostream& operator<<(std::ostream& out, const ViewRect& rect) {
-  return out << rect.width << " x " << rect.height << " at (" << rect.x << ", " << rect.y << ")";
 }
 std::ostream& operator<<(std::ostream& out, const PointerPosition& position) {
   return out << "(" << position.x << ", " << position.y << ")";
@@ -129,38 +127,6 @@ TEST(Viewport, WindowSpanOfPicturePixelsHoldsExactlyThePixelsThatShowThem) {
                                  << p << " of " << pictureSpan;
       }
     }
-  }
-}
-
-// An 8 x 6 picture of one colour with the given pixels set to another.
-Frame Picture(std::initializer_list<std::pair<int, int>> set, int width = 8, int height = 6) {
-  Frame frame{width, height, std::vector<std::uint32_t>(width * height, 0x0000aa)};
-  for (auto [x, y] : set)
-    frame.pixels[static_cast<std::size_t>(y) * width + x] = 0xffffff;
-  return frame;
-}
-
-TEST(Viewport, ChangedRectsHoldEveryChangedPixelInAFewRectangles) {
-  struct Case {
-    Frame after;
-    std::size_t maxRects;
-    std::vector<ViewRect> expected;
-    const char* why;
-  };
-  const Frame before = Picture({{3, 2}});
-  const Case cases[] = {
-      {Picture({{3, 2}}), 4, {}, "nothing changed"},
-      {Picture({}), 4, {{3, 2, 1, 1}}, "one pixel cleared"},
-      {Picture({{3, 2}, {0, 0}}), 4, {{0, 0, 1, 1}}, "one pixel set in the first row"},
-      {Picture({{3, 2}, {7, 5}}), 4, {{7, 5, 1, 1}}, "the last pixel"},
-      {Picture({{3, 2}, {1, 3}, {6, 4}}), 4, {{1, 3, 6, 2}}, "adjacent rows: one run"},
-      {Picture({{3, 2}, {1, 0}, {6, 4}}), 4, {{1, 0, 1, 1}, {6, 4, 1, 1}}, "apart: two runs"},
-      {Picture({{3, 2}, {1, 0}, {6, 4}}), 1, {{1, 0, 6, 5}}, "over the limit: one around all"},
-      {Picture({{3, 2}, {0, 1}, {7, 1}}), 4, {{0, 1, 8, 1}}, "both ends of a row"},
-      {Picture({{3, 2}}, 8, 5), 4, {{0, 0, 8, 5}}, "another size: the whole picture"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ChangedRects(before, c.after, c.maxRects), c.expected) << c.why;
   }
 }
 

@@ -10,11 +10,6 @@ namespace {
 // Room for a window manager's title bar and frame, which the usable area does not leave.
 constexpr int kFrameAllowance = 48;
 
-// A clock tick and the pointer moving elsewhere change two parts of the picture; more parts
-// than this are sent as the one rectangle around them, as the display's round trips for many
-// small updates would cost more than the pixels between them.
-constexpr std::size_t kMaxRects = 4;
-
 Size UsableDesktop() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
@@ -59,7 +54,7 @@ SDL_Surface* Window::Surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return nullptr;
   Size size{surface->w, surface->h};
-  Size picture{picture_.width, picture_.height};
+  Size picture = picture_ != nullptr ? Size{picture_->width, picture_->height} : Size{};
   if (size == surfaceSize_ && picture == scaledPicture_) return surface;
   surfaceSize_ = size;
   scaledPicture_ = picture;
@@ -68,7 +63,7 @@ SDL_Surface* Window::Surface() {
   sourceColumn_.resize(static_cast<std::size_t>(rect.width));
   for (int x = 0; x < rect.width; ++x) {
     sourceColumn_[static_cast<std::size_t>(x)] =
-        PictureSourceAt(rect.x + x, rect.x, rect.width, picture_.width);
+        PictureSourceAt(rect.x + x, rect.x, rect.width, picture.width);
   }
   whole_ = true;
   return surface;
@@ -86,10 +81,11 @@ std::uint32_t Window::Pixel(const SDL_Surface* surface, std::uint32_t rgb) {
 }
 
 SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
+  const Frame& picture = *picture_;
   WindowSpan columns =
-      WindowSpanOf(part.x, part.x + part.width, rect_.x, rect_.width, picture_.width);
+      WindowSpanOf(part.x, part.x + part.width, rect_.x, rect_.width, picture.width);
   WindowSpan rows =
-      WindowSpanOf(part.y, part.y + part.height, rect_.y, rect_.height, picture_.height);
+      WindowSpanOf(part.y, part.y + part.height, rect_.y, rect_.height, picture.height);
   SDL_Rect covered{columns.begin, rows.begin, columns.end - columns.begin, rows.end - rows.begin};
   if (covered.w <= 0 || covered.h <= 0) return covered;
   const int bytes = surface->format->BytesPerPixel;
@@ -97,7 +93,7 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
   auto rowAt = [&](int y) { return base + static_cast<std::ptrdiff_t>(y) * surface->pitch; };
   int drawnSource = -1;
   for (int y = rows.begin; y < rows.end; ++y) {
-    int source = PictureSourceAt(y, rect_.y, rect_.height, picture_.height);
+    int source = PictureSourceAt(y, rect_.y, rect_.height, picture.height);
     if (source == drawnSource) {
       // The window row above shows the same picture row.
       std::memcpy(rowAt(y) + columns.begin * bytes, rowAt(y - 1) + columns.begin * bytes,
@@ -106,7 +102,7 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
     }
     drawnSource = source;
     const std::uint32_t* line =
-        picture_.pixels.data() + static_cast<std::size_t>(source) * picture_.width;
+        picture.pixels.data() + static_cast<std::size_t>(source) * picture.width;
     if (bytes == 4) {
       auto* out = reinterpret_cast<std::uint32_t*>(rowAt(y));
       for (int x = columns.begin; x < columns.end; ++x) {
@@ -131,31 +127,17 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
 
 void Window::DrawWhole(SDL_Surface* surface) {
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  if (rect_.width > 0 && !picture_.pixels.empty()) {
-    DrawPicture(surface, {0, 0, picture_.width, picture_.height});
+  if (rect_.width > 0 && picture_ != nullptr && !picture_->pixels.empty()) {
+    DrawPicture(surface, {0, 0, picture_->width, picture_->height});
   }
   SDL_UpdateWindowSurface(window_);
   whole_ = false;
 }
 
-void Window::Present(const Frame& frame) {
+void Window::Present(const Frame& frame, std::span<const ViewRect> changed) {
   if (frame.width <= 0 || frame.height <= 0) return;
-  bool sameSize = picture_.width == frame.width && picture_.height == frame.height;
-  std::vector<ViewRect> changed;
-  if (sameSize && !whole_) {
-    changed = ChangedRects(picture_, frame, kMaxRects);
-    if (changed.empty()) return;
-    for (const ViewRect& part : changed) {
-      for (int y = part.y; y < part.y + part.height; ++y) {
-        std::size_t at = static_cast<std::size_t>(y) * frame.width + part.x;
-        std::memcpy(picture_.pixels.data() + at, frame.pixels.data() + at,
-                    static_cast<std::size_t>(part.width) * sizeof(std::uint32_t));
-      }
-    }
-  } else {
-    picture_ = frame;
-    whole_ = true;
-  }
+  picture_ = &frame;
+  // A new size of picture is drawn whole (Surface works out its place anew).
   SDL_Surface* surface = Surface();
   if (surface == nullptr) {
     whole_ = true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,8 @@ class Window {
 
   void Show();
   bool Shown() const { return shown_; }
-  void Present(const Frame& frame);
+  // Draws the changed parts of the frame; the frame stays as it is until the next present.
+  void Present(const Frame& frame, std::span<const ViewRect> changed);
   // Draws the last picture again, whole, after the window was uncovered or resized.
   void Redraw();
   void ToggleFullscreen();
@@ -58,7 +60,8 @@ class Window {
   std::uint32_t Pixel(const SDL_Surface* surface, std::uint32_t rgb);
 
   SDL_Window* window_;
-  Frame picture_;      // the last picture presented
+  // The last picture presented, owned by the platform; nullptr before the first.
+  const Frame* picture_ = nullptr;
   bool whole_ = true;  // the next present draws the whole window
   bool shown_ = false;
   // The surface and picture sizes the scaling below was worked out for.

@@ -35,7 +35,8 @@ class Terminal final : public TerminalBackend {
 
   bool CanShow(const DisplayMode&) override { return true; }
   void ModeChanged(const DisplayMode& mode) override;
-  void Present(const Frame& frame) override;
+  // The terminal's painters find what changed themselves, in their own cells.
+  void Present(const Frame& frame, std::span<const ViewRect> changed) override;
   void Pump(EventSink& sink) override;
   void Wait(EventSink& sink, Nanos deadline) override;
   Nanos Now() override { return MonotonicNow(); }
@@ -138,7 +139,7 @@ void Terminal::PaintText() {
   textShown_ = picture;
 }
 
-void Terminal::Present(const Frame& frame) {
+void Terminal::Present(const Frame& frame, std::span<const ViewRect>) {
   if (!mode_.Graphics()) {
     PaintText();
     return;
