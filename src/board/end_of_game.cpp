@@ -44,7 +44,9 @@ void PutNoise(Game& g, int x, int y) {
 
 constexpr int kBlastFrames = 30;
 constexpr double kBlastPause = 1.0 / 30;
-constexpr double kSlowestPause = 1.0;
+// Each frame costs two wake-ups, its own and the display's answer to its present: at this
+// pace a lost game that waits wakes less than once a second.
+constexpr double kSlowestPause = 2.5;
 
 }  // namespace
 

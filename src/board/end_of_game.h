@@ -43,8 +43,9 @@ void ForEachFinalChange(Board& board, const Settings& s, std::int16_t lost, Visi
 // it holds a bomb, else on the unmarked bombs of the 3 x 3 block around it.
 void ExplosionStep(Game& g, std::int16_t& column, std::int16_t& row);
 // The pause after the explosion's frame number `frame` (from 0) of the wait, in seconds: a
-// blast of a second at 30 frames a second, then each pause twice the last up to a frame a
-// second, at which a lost game waits for as long as the player likes at little cost.
+// blast of a second at 30 frames a second, then each pause twice the last up to one frame in
+// two and a half seconds, at which it smoulders for as long as the player likes to look at
+// the field, at little cost.
 double ExplosionPause(int frame);
 // The noise rows' turn: each row word takes the XOR with the next, the last with the first.
 void TurnNoise(CellImage& noise);

@@ -42,7 +42,7 @@ class Backend {
   // Shows the frame, of which only the `changed` parts differ from the frame presented before
   // (all of it after a change of size). The frame stays as it is until the next present, so
   // a backend may draw from it again, as after its window was uncovered.
-  virtual void Present(const Frame& frame, std::span<const ViewRect> changed) = 0;
+  virtual void Present(const PaletteFrame& frame, std::span<const ViewRect> changed) = 0;
   // Hands every event that has arrived to the sink, without waiting.
   virtual void Pump(EventSink& sink) = 0;
   // The game is waiting for input: sleep until an event arrives (and hand it over) or until

@@ -21,4 +21,13 @@ struct Frame {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top to bottom
 };
 
+// The same in the colours of the PC palette, one colour number (0 to 15) a pixel: what the
+// platform presents. A quarter of the memory of the picture in RGB, and a window turns it into
+// its own pixels through a table of sixteen.
+struct PaletteFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // rows top to bottom
+};
+
 }  // namespace vardeks

@@ -152,7 +152,7 @@ class Platform final : public EventSink {
   Shown shown_;
   // The presented picture, kept between presents so that only what changed is drawn again:
   // the screen's damage and where the overlay was and is now.
-  Frame frame_;
+  PaletteFrame frame_;
   Damage frameDamage_;
   std::vector<ViewRect> overlayDrawn_;
   Nanos lastPresent_ = 0;

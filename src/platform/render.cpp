@@ -14,8 +14,9 @@ constexpr std::array<std::uint32_t, 16> kPalette{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-constexpr std::uint32_t kLit = 0xFFFFFF;
-constexpr std::uint32_t kDark = 0x000000;
+// The two colours of the graphics modes.
+constexpr std::uint8_t kLit = 15;
+constexpr std::uint8_t kDark = 0;
 
 // The pointer arrow: 'X' outline in the background colour, '#' body in the foreground.
 constexpr std::array<std::string_view, 19> kArrow{
@@ -56,7 +57,7 @@ TextPointer TextPointerOf(const Overlay& overlay) {
   return {overlay.pointerY / 8 + 1, overlay.pointerX / 8 + 1};
 }
 
-void RenderText(const Screen& screen, const Overlay& overlay, Frame& frame, ViewRect part) {
+void RenderText(const Screen& screen, const Overlay& overlay, PaletteFrame& frame, ViewRect part) {
   const DisplayMode& mode = screen.Mode();
   const Font& font = TextModeFont();
   TextPointer pointer = TextPointerOf(overlay);
@@ -69,13 +70,13 @@ void RenderText(const Screen& screen, const Overlay& overlay, Frame& frame, View
     for (int column = firstColumn; column <= lastColumn; ++column) {
       std::uint8_t code = screen.CharAt(row, column);
       std::uint8_t attribute = screen.AttributeAt(row, column);
-      std::uint32_t fg = kPalette[attribute & 15];
-      std::uint32_t bg = kPalette[(attribute >> 4) & 7];
+      auto fg = static_cast<std::uint8_t>(attribute & 15);
+      auto bg = static_cast<std::uint8_t>((attribute >> 4) & 7);
       if (row == pointer.row && column == pointer.column) std::swap(fg, bg);
       bool cursorHere = overlay.cursorOn && screen.CursorShown() && row == screen.CursorRow() &&
                         column == screen.CursorColumn();
       for (int y = 0; y < font.height; ++y) {
-        std::uint32_t* out =
+        std::uint8_t* out =
             &frame.pixels[static_cast<std::size_t>((row - 1) * font.height + y) * frame.width +
                           (column - 1) * font.width];
         std::uint16_t bits = font.Row(code, y);
@@ -94,13 +95,14 @@ ViewRect GraphicsCursorRect(const Screen& screen) {
           mode.charWidth, 2};
 }
 
-void RenderGraphics(const Screen& screen, const Overlay& overlay, Frame& frame, ViewRect part) {
+void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
+                    ViewRect part) {
   const DisplayMode& mode = screen.Mode();
   const auto& pixels = screen.Pixels();
   for (int y = part.y; y < part.y + part.height; ++y) {
     std::size_t at = static_cast<std::size_t>(y) * mode.width + part.x;
     const std::uint8_t* in = pixels.data() + at;
-    std::uint32_t* out = frame.pixels.data() + at;
+    std::uint8_t* out = frame.pixels.data() + at;
     for (int x = 0; x < part.width; ++x)
       out[x] = in[x] ? kLit : kDark;
   }
@@ -126,7 +128,7 @@ void RenderGraphics(const Screen& screen, const Overlay& overlay, Frame& frame, 
   }
 }
 
-void RenderPart(const Screen& screen, const Overlay& overlay, Frame& frame, ViewRect part) {
+void RenderPart(const Screen& screen, const Overlay& overlay, PaletteFrame& frame, ViewRect part) {
   part = Meet(part, {0, 0, frame.width, frame.height});
   if (part.width == 0 || part.height == 0) return;
   if (screen.Mode().Graphics()) {
@@ -146,7 +148,7 @@ Size FrameSize(const Screen& screen) {
   return {screen.Mode().width, screen.Mode().height};
 }
 
-void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame) {
+void RenderFrame(const Screen& screen, const Overlay& overlay, PaletteFrame& frame) {
   Size size = FrameSize(screen);
   frame.width = size.width;
   frame.height = size.height;
@@ -154,7 +156,20 @@ void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame) {
   RenderPart(screen, overlay, frame, {0, 0, size.width, size.height});
 }
 
-void RenderParts(const Screen& screen, const Overlay& overlay, Frame& frame,
+void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame) {
+  PaletteFrame colours;
+  RenderFrame(screen, overlay, colours);
+  frame = ToRgb(colours);
+}
+
+Frame ToRgb(const PaletteFrame& frame) {
+  Frame rgb{frame.width, frame.height, std::vector<std::uint32_t>(frame.pixels.size())};
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+    rgb.pixels[i] = kPalette[frame.pixels[i] & 15];
+  return rgb;
+}
+
+void RenderParts(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
                  std::span<const ViewRect> parts) {
   for (const ViewRect& part : parts)
     RenderPart(screen, overlay, frame, part);

@@ -23,11 +23,14 @@ struct Overlay {
   friend bool operator==(const Overlay&, const Overlay&) = default;
 };
 
-void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame);
+void RenderFrame(const Screen& screen, const Overlay& overlay, PaletteFrame& frame);
 // Draws only those parts of the frame again, which already holds the screen's picture for
 // this mode; every pixel outside them is left as it is.
-void RenderParts(const Screen& screen, const Overlay& overlay, Frame& frame,
+void RenderParts(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
                  std::span<const ViewRect> parts);
+// The picture in RGB, for screenshots and for displays that want it so.
+void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame);
+Frame ToRgb(const PaletteFrame& frame);
 
 // The frame's size for the screen's mode.
 Size FrameSize(const Screen& screen);

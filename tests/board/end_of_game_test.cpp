@@ -158,21 +158,22 @@ Answered AnsweredAfter(double seconds) {
   return answered;
 }
 
-TEST(EndOfGame, ExplosionPlaysItsBlastThenAFrameAndOneWakeUpASecond) {
+TEST(EndOfGame, ExplosionPlaysItsBlastThenSmouldersWithOneSleepAFrame) {
   Answered half = AnsweredAfter(0.5), one = AnsweredAfter(1.0);
   EXPECT_NEAR(one.frames - half.frames, 15, 1) << "30 frames a second at first";
-  Answered ten = AnsweredAfter(10), twenty = AnsweredAfter(20);
-  EXPECT_EQ(twenty.frames - ten.frames, 10) << "then one frame a second";
-  EXPECT_EQ(twenty.sleeps - ten.sleeps, 10u) << "and one sleep for each";
+  Answered ten = AnsweredAfter(10), thirty = AnsweredAfter(35);
+  EXPECT_EQ(thirty.frames - ten.frames, 10) << "then one frame in two and a half seconds";
+  EXPECT_EQ(thirty.sleeps - ten.sleeps, 10u) << "and one sleep for each";
 }
 
-TEST(EndOfGame, ExplosionPauseIsABlastThenSlowsToAFrameASecond) {
+TEST(EndOfGame, ExplosionPauseIsABlastThenSlowsDown) {
   struct Case {
     int frame;
     double pause;
   };
-  const Case cases[] = {{0, 1.0 / 30},  {29, 1.0 / 30},  {30, 2.0 / 30}, {31, 4.0 / 30},
-                        {32, 8.0 / 30}, {33, 16.0 / 30}, {34, 1.0},      {1 << 20, 1.0}};
+  const Case cases[] = {{0, 1.0 / 30},  {29, 1.0 / 30},  {30, 2.0 / 30},  {31, 4.0 / 30},
+                        {32, 8.0 / 30}, {33, 16.0 / 30}, {34, 32.0 / 30}, {35, 64.0 / 30},
+                        {36, 2.5},      {1 << 20, 2.5}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(ExplosionPause(c.frame), c.pause) << "frame " << c.frame;
 }

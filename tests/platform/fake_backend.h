@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/render.h"
 
 namespace vardeks::testing {
 
@@ -20,10 +21,10 @@ class FakeBackend final : public Backend {
 
   bool CanShow(const DisplayMode& mode) override { return mode.number != refusedMode; }
   void ModeChanged(const DisplayMode&) override {}
-  void Present(const Frame& frame, std::span<const ViewRect> parts) override {
+  void Present(const PaletteFrame& frame, std::span<const ViewRect> parts) override {
     ++presents;
     previousFrame = lastFrame;
-    lastFrame = frame;
+    lastFrame = ToRgb(frame);
     changed.assign(parts.begin(), parts.end());
   }
   void Pump(EventSink& sink) override {

@@ -369,6 +369,7 @@ class Bench {
       servers.push_back(std::make_unique<XServer>(kDesktop));
     }
     std::vector<std::vector<double>> times(programs_.size());
+    std::vector<std::vector<double>> memory(programs_.size());
     std::vector<bool> failed(programs_.size(), false);
     // The first round fills the caches and is not counted.
     for (int round = 0; round <= kStartUps; ++round) {
@@ -385,13 +386,23 @@ class Bench {
           continue;
         }
         if (round > 0) times[i].push_back(Millis(Clock::now() - started));
+        if (round > 0) memory[i].push_back(StatusField(process->Pid(), "VmHWM") / 1024.0);
         process->Signal(SIGTERM);
         process->Wait(5s);
       }
     }
     for (std::size_t i = 0; i < programs_.size(); ++i) {
       if (!failed[i]) figures_[i].firstFrameMs = Median(times[i]);
+      if (!failed[i]) firstFrameMegabytes_.push_back(Median(memory[i]));
     }
+  }
+
+  // `--start-up`: the first frame alone, and the peak memory as it is shown.
+  void PrintStartUp() const {
+    Row("first frame (ms)", "%18.1f", [](const Figures& f) { return f.firstFrameMs; });
+    for (std::size_t i = 0; i < firstFrameMegabytes_.size(); ++i)
+      std::printf("%-20s peak memory at the first frame %6.1f MB\n", programs_[i].name.c_str(),
+                  firstFrameMegabytes_[i]);
   }
 
   // The probe and the bare windows wait at once, each on its own display; then each gets its
@@ -659,15 +670,19 @@ class Bench {
   std::vector<std::optional<Waiting>> waited_;
   std::vector<std::string> problems_;
   std::optional<std::filesystem::path> shots_;
+  std::vector<double> firstFrameMegabytes_;
 };
 
 int Main(int argc, char** argv) {
   std::optional<std::filesystem::path> shots;
+  bool startUpOnly = false;
   if (argc == 3 && std::string(argv[1]) == "--shots") {
     shots = std::filesystem::absolute(argv[2]);
     std::filesystem::create_directories(*shots);
+  } else if (argc == 2 && std::string(argv[1]) == "--start-up") {
+    startUpOnly = true;
   } else if (argc != 1) {
-    std::fprintf(stderr, "usage: vardeks-bench [--shots DIR]\n");
+    std::fprintf(stderr, "usage: vardeks-bench [--shots DIR | --start-up]\n");
     return 2;
   }
   // The probe shows mode 11 twice over in its 1280 x 960 window; its marker changes with
@@ -696,6 +711,10 @@ int Main(int argc, char** argv) {
       },
       shots);
   bench.MeasureStartUp();
+  if (startUpOnly) {
+    bench.PrintStartUp();
+    return 0;
+  }
   bench.MeasureOthers();
   bench.MeasureGame();
   return bench.Print() ? 0 : 1;

@@ -27,7 +27,7 @@ class HeadlessBackend final : public Backend {
 
   bool CanShow(const DisplayMode& mode) override;
   void ModeChanged(const DisplayMode&) override {}
-  void Present(const Frame&, std::span<const ViewRect>) override {}
+  void Present(const PaletteFrame&, std::span<const ViewRect>) override {}
   void Pump(EventSink&) override {}
   void Wait(EventSink& sink, Nanos deadline) override;
   Nanos Now() override { return now_; }

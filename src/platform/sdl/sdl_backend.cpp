@@ -66,7 +66,7 @@ class SdlBackend final : public Backend {
 
   bool CanShow(const DisplayMode& mode) override { return EnsureWindow(mode); }
   void ModeChanged(const DisplayMode& mode) override;
-  void Present(const Frame& frame, std::span<const ViewRect> changed) override;
+  void Present(const PaletteFrame& frame, std::span<const ViewRect> changed) override;
   void Pump(EventSink& sink) override;
   void Wait(EventSink& sink, Nanos deadline) override;
   Nanos Now() override { return MonotonicNow(); }
@@ -157,7 +157,7 @@ void SdlBackend::ModeChanged(const DisplayMode& mode) {
   if (EnsureWindow(mode)) window_->Show();
 }
 
-void SdlBackend::Present(const Frame& frame, std::span<const ViewRect> changed) {
+void SdlBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
   if (window_ != nullptr && window_->Shown()) window_->Present(frame, changed);
 }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/render.h"
+
 namespace vardeks::sdl {
 
 namespace {
@@ -45,9 +47,16 @@ Window::~Window() {
 void Window::Show() {
   if (shown_) return;
   SDL_ShowWindow(window_);
-  // The platform draws the mouse driver's pointer into the picture.
-  SDL_ShowCursor(SDL_DISABLE);
   shown_ = true;
+}
+
+void Window::HideDesktopPointer() {
+  if (pointerHidden_) return;
+  // The platform draws the mouse driver's pointer into the picture. Hiding the desktop's
+  // makes the X libraries look through the cursor themes: after the first picture, so that
+  // the player sees it that much sooner.
+  SDL_ShowCursor(SDL_DISABLE);
+  pointerHidden_ = true;
 }
 
 SDL_Surface* Window::Surface() {
@@ -55,6 +64,21 @@ SDL_Surface* Window::Surface() {
   if (surface == nullptr) return nullptr;
   Size size{surface->w, surface->h};
   Size picture = picture_ != nullptr ? Size{picture_->width, picture_->height} : Size{};
+  if (surface->format->format != format_) {
+    format_ = surface->format->format;
+    for (int i = 0; i < 16; ++i) {
+      std::uint32_t rgb = PaletteColour(i);
+      colours_[static_cast<std::size_t>(i)] =
+          SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                     static_cast<Uint8>(rgb));
+    }
+    whole_ = true;
+  }
+  // A framebuffer made anew (after a resize, say) holds nothing of the picture yet.
+  if (surface->pixels != framebuffer_) {
+    framebuffer_ = surface->pixels;
+    whole_ = true;
+  }
   if (size == surfaceSize_ && picture == scaledPicture_) return surface;
   surfaceSize_ = size;
   scaledPicture_ = picture;
@@ -69,19 +93,8 @@ SDL_Surface* Window::Surface() {
   return surface;
 }
 
-std::uint32_t Window::Pixel(const SDL_Surface* surface, std::uint32_t rgb) {
-  // A picture has a handful of colours, most often one run after another of the same.
-  if (rgb != lastRgb_ || surface->format->format != lastFormat_) {
-    lastRgb_ = rgb;
-    lastFormat_ = surface->format->format;
-    lastPixel_ = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
-                            static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
-  }
-  return lastPixel_;
-}
-
 SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
-  const Frame& picture = *picture_;
+  const PaletteFrame& picture = *picture_;
   WindowSpan columns =
       WindowSpanOf(part.x, part.x + part.width, rect_.x, rect_.width, picture.width);
   WindowSpan rows =
@@ -101,24 +114,23 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
       continue;
     }
     drawnSource = source;
-    const std::uint32_t* line =
+    const std::uint8_t* line =
         picture.pixels.data() + static_cast<std::size_t>(source) * picture.width;
+    const int* sourceColumn = sourceColumn_.data() - rect_.x;
     if (bytes == 4) {
       auto* out = reinterpret_cast<std::uint32_t*>(rowAt(y));
-      for (int x = columns.begin; x < columns.end; ++x) {
-        out[x] = Pixel(surface, line[sourceColumn_[static_cast<std::size_t>(x - rect_.x)]]);
-      }
+      for (int x = columns.begin; x < columns.end; ++x)
+        out[x] = colours_[line[sourceColumn[x]] & 15];
       continue;
     }
     // Any other depth: runs of one colour, filled by SDL in the surface's own format.
     for (int x = columns.begin; x < columns.end;) {
-      std::uint32_t rgb = line[sourceColumn_[static_cast<std::size_t>(x - rect_.x)]];
+      std::uint8_t colour = line[sourceColumn[x]];
       int end = x + 1;
-      while (end < columns.end &&
-             line[sourceColumn_[static_cast<std::size_t>(end - rect_.x)]] == rgb)
+      while (end < columns.end && line[sourceColumn[end]] == colour)
         ++end;
       SDL_Rect run{x, y, end - x, 1};
-      SDL_FillRect(surface, &run, Pixel(surface, rgb));
+      SDL_FillRect(surface, &run, colours_[colour & 15]);
       x = end;
     }
   }
@@ -134,7 +146,7 @@ void Window::DrawWhole(SDL_Surface* surface) {
   whole_ = false;
 }
 
-void Window::Present(const Frame& frame, std::span<const ViewRect> changed) {
+void Window::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
   if (frame.width <= 0 || frame.height <= 0) return;
   picture_ = &frame;
   // A new size of picture is drawn whole (Surface works out its place anew).
@@ -145,6 +157,7 @@ void Window::Present(const Frame& frame, std::span<const ViewRect> changed) {
   }
   if (whole_) {
     DrawWhole(surface);
+    HideDesktopPointer();
     return;
   }
   std::vector<SDL_Rect> covered;
@@ -163,7 +176,12 @@ void Window::Redraw() {
     whole_ = true;
     return;
   }
-  DrawWhole(surface);
+  if (whole_) {
+    DrawWhole(surface);
+    return;
+  }
+  // The framebuffer still holds the picture; only the display has lost it.
+  SDL_UpdateWindowSurface(window_);
 }
 
 void Window::ToggleFullscreen() {

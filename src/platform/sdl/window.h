@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -34,8 +35,8 @@ class Window {
   void Show();
   bool Shown() const { return shown_; }
   // Draws the changed parts of the frame; the frame stays as it is until the next present.
-  void Present(const Frame& frame, std::span<const ViewRect> changed);
-  // Draws the last picture again, whole, after the window was uncovered or resized.
+  void Present(const PaletteFrame& frame, std::span<const ViewRect> changed);
+  // Shows the last picture again after the window was uncovered or resized.
   void Redraw();
   void ToggleFullscreen();
 
@@ -57,22 +58,24 @@ class Window {
   // Scales that rectangle of the picture into the surface; the window pixels it covered.
   SDL_Rect DrawPicture(SDL_Surface* surface, ViewRect part);
   void DrawWhole(SDL_Surface* surface);
-  std::uint32_t Pixel(const SDL_Surface* surface, std::uint32_t rgb);
+  void HideDesktopPointer();
 
   SDL_Window* window_;
   // The last picture presented, owned by the platform; nullptr before the first.
-  const Frame* picture_ = nullptr;
+  const PaletteFrame* picture_ = nullptr;
   bool whole_ = true;  // the next present draws the whole window
   bool shown_ = false;
+  bool pointerHidden_ = false;
+  // The framebuffer the picture was last drawn into.
+  const void* framebuffer_ = nullptr;
   // The surface and picture sizes the scaling below was worked out for.
   Size surfaceSize_;
   Size scaledPicture_;
   ViewRect rect_;
   std::vector<int> sourceColumn_;  // the picture column of each window column of rect_
-  // The last colour turned into the surface's format, and what it became.
-  std::uint32_t lastRgb_ = 0;
-  std::uint32_t lastPixel_ = 0;
-  std::uint32_t lastFormat_ = 0;
+  // The sixteen colours in the surface's format.
+  std::uint32_t format_ = 0;
+  std::array<std::uint32_t, 16> colours_{};
 };
 
 }  // namespace vardeks::sdl

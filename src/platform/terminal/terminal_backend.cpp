@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/render.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/key_input.h"
+#include "platform/terminal/libraries.h"
 #include "platform/terminal/session.h"
 #include "platform/terminal/text_screen.h"
 
@@ -36,7 +39,7 @@ class Terminal final : public TerminalBackend {
   bool CanShow(const DisplayMode&) override { return true; }
   void ModeChanged(const DisplayMode& mode) override;
   // The terminal's painters find what changed themselves, in their own cells.
-  void Present(const Frame& frame, std::span<const ViewRect> changed) override;
+  void Present(const PaletteFrame& frame, std::span<const ViewRect> changed) override;
   void Pump(EventSink& sink) override;
   void Wait(EventSink& sink, Nanos deadline) override;
   Nanos Now() override { return MonotonicNow(); }
@@ -139,14 +142,16 @@ void Terminal::PaintText() {
   textShown_ = picture;
 }
 
-void Terminal::Present(const Frame& frame, std::span<const ViewRect>) {
+void Terminal::Present(const PaletteFrame& colours, std::span<const ViewRect>) {
   if (!mode_.Graphics()) {
     PaintText();
     return;
   }
+  // The painters work in RGB, the colours they send.
+  Frame frame = ToRgb(colours);
   painter_.SetGrid(PictureGrid());
   session_->Write(painter_.Paint(frame));
-  lastFrame_ = frame;
+  lastFrame_ = std::move(frame);
 }
 
 PointerPosition Terminal::DriverAt(int column, int row) const {
@@ -211,6 +216,8 @@ void Terminal::ReportFatal(std::string_view message) {
 
 std::unique_ptr<TerminalBackend> CreateTerminalBackend(const terminal::TerminalRequest& request,
                                                        std::string& error) {
+  // Before the terminal is taken over, so that a missing library is told on a usable one.
+  if (!terminal::LoadLibraries(error)) return nullptr;
   std::unique_ptr<terminal::Session> session = terminal::Session::Open(STDIN_FILENO, STDOUT_FILENO);
   if (session == nullptr) {
     error = "the terminal backend needs a terminal on standard input and output";
