@@ -11,7 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tmux.h"
 #include "virtual_terminal.h"
@@ -202,15 +201,15 @@ TEST_F(GameInTmux, MouseClicksReachTheGameThroughTmuxsMouseSupport) {
           " ";
     return text;
   };
-  // The right button marks the sixth cell of the fourth row; the left one uncovers another.
+  // The right button marks the sixth cell of the fourth row; the left one, at once after it,
+  // uncovers another. tmux passes on only the release of a press of another button that
+  // comes within its double-click time.
   std::string unmarked = cellText(5, 3);
+  std::string covered = cellText(1, 6);
   click(left + 2 * 5, top + 3, 2);
+  click(left + 2 * 1, top + 6, 0);
   ASSERT_TRUE(Tmux::Eventually([&] { return cellText(5, 3) != unmarked; })) << "the marked cell\n"
                                                                             << tmux_->Capture();
-  std::string covered = cellText(1, 6);
-  // As a player's hand: the next click comes a moment after the last.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  click(left + 2 * 1, top + 6, 0);
   ASSERT_TRUE(Tmux::Eventually([&] { return cellText(1, 6) != covered; }))
       << "the uncovered cell at column " << left + 2 << ", row " << top + 6 << "\n"
       << tmux_->Capture();

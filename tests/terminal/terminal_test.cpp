@@ -5,6 +5,7 @@
 
 #include "picture_check.h"
 #include "platform/cp437.h"
+#include "platform/mouse_driver.h"
 #include "platform/screen.h"
 #include "platform/terminal/detect.h"
 #include "platform/terminal/key_input.h"
@@ -269,6 +270,104 @@ TEST(TerminalKeys, SgrMouseReportsBecomeDriverStates) {
   // Both held: releasing one keeps the other; the wheel is no button.
   EXPECT_EQ(Read("\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m\x1b[<64;1;1M"),
             (V{"move 0 0", "buttons 1", "buttons 3", "buttons 2"}));
+}
+
+TEST(TerminalKeys, EachReportChangesTheButtonsItNames) {
+  struct Case {
+    int held;
+    int code;
+    bool release;
+    ButtonChange change;
+  };
+  const Case cases[] = {
+      {0, 0, false, {1, false}},      // left pressed
+      {1, 2, false, {3, false}},      // right added
+      {0, 4 + 2, false, {2, false}},  // right with Shift
+      {3, 0, true, {2, false}},       // left let go, right still held
+      {2, 2, true, {0, false}},       // right let go
+      {0, 0, true, {1, true}},        // left let go, its press never seen: first the press
+      {2, 0, true, {3, true}},        // the same while the right one is held
+      {0, 32, false, {1, false}},     // a drag with the left button, its press never seen
+      {2, 34, false, {2, false}},     // a drag with the right button held
+      {1, 1, false, {1, false}},      // the middle button is none of the game's
+      {1, 1, true, {1, false}},       // nor is its release
+      {3, 3, true, {0, false}},       // all let go
+      {1, 35, false, {0, false}},     // motion with no button held
+      {1, 64, false, {1, false}},     // the wheel
+      {0, 65, true, {0, false}},      // nor is it let go
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NextButtons(c.held, c.code, c.release), c.change)
+        << "held " << c.held << ", code " << c.code << (c.release ? " let go" : "");
+  }
+}
+
+// The game's side of a click: the reports reach the backend at their times (ms) and it is
+// given each input call, every millisecond; the game reads the mouse driver every 5 ms.
+// What the reads found, each change of the buttons once.
+std::vector<int> ButtonsTheGameReads(const std::vector<std::pair<int, std::string>>& reports) {
+  struct DriverSink final : EventSink {
+    MouseDriver driver;
+    void KeyTyped(PcKey) override {}
+    void MouseMoved(int x, int y) override { driver.PlayerMoved(x, y); }
+    void MouseButtons(int buttons) override { driver.PlayerButtons(buttons); }
+    void QuitRequested() override {}
+  } sink;
+  sink.driver.SetScreen(640, 480);
+  KeyReader reader("xterm-256color");
+  auto mapper = [](int column, int row) { return PointerPosition{column * 8, row * 16}; };
+  constexpr Nanos kMillisecond = kSecond / 1000;
+  std::vector<int> seen;
+  int last = 0;
+  std::size_t next = 0;
+  for (int ms = 0; ms <= reports.back().first + 300; ++ms) {
+    for (; next < reports.size() && reports[next].first == ms; ++next)
+      reader.Feed(reports[next].second);
+    reader.Deliver(sink, mapper, ms * kMillisecond);
+    if (ms % 5 != 0) continue;
+    MouseRegisters read{3, 0, 0, 0};
+    sink.driver.Call(read);
+    if (read.bx != last) seen.push_back(read.bx);
+    last = read.bx;
+  }
+  return seen;
+}
+
+TEST(TerminalKeys, EveryClickIsReadAsItsOwnButton) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> reports;
+    std::vector<int> reads;
+  };
+  using V = std::vector<int>;
+  const Case cases[] = {
+      {"a right click, then a left one whose press tmux kept to itself",
+       {{0, "\x1b[<2;11;11M"}, {5, "\x1b[<2;11;11m"}, {16, "\x1b[<0;5;15m"}},
+       V{2, 0, 1, 0}},
+      {"a right and a left click, each report a read of its own",
+       {{0, "\x1b[<2;11;11M"}, {1, "\x1b[<2;11;11m"}, {2, "\x1b[<0;5;15M"}, {3, "\x1b[<0;5;15m"}},
+       V{2, 0, 1, 0}},
+      {"a right and a left click in one read",
+       {{0, "\x1b[<2;11;11M\x1b[<2;11;11m\x1b[<0;5;15M\x1b[<0;5;15m"}},
+       V{2, 0, 1, 0}},
+      {"a left click, then a right click with a drag whose press tmux kept to itself",
+       {{0, "\x1b[<0;11;11M"},
+        {5, "\x1b[<0;11;11m"},
+        {100, "\x1b[<34;12;11M"},
+        {110, "\x1b[<2;12;11m"}},
+       V{1, 0, 2, 0}},
+      {"both buttons, the right one added and let go first",
+       {{0, "\x1b[<0;11;11M"},
+        {40, "\x1b[<2;11;11M"},
+        {80, "\x1b[<2;11;11m"},
+        {120, "\x1b[<0;11;11m"}},
+       V{1, 3, 1, 0}},
+      {"a slow click with a drag",
+       {{0, "\x1b[<0;11;11M"}, {50, "\x1b[<32;12;11M"}, {100, "\x1b[<0;12;11m"}},
+       V{1, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ButtonsTheGameReads(c.reports), c.reads) << c.what;
 }
 
 // Detection and the command line -----------------------------------------------------------

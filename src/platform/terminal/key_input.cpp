@@ -107,6 +107,20 @@ std::optional<PcKey> TranslateKey(const TermKeyKey& key) {
   }
 }
 
+ButtonChange NextButtons(int held, int code, bool release) {
+  if ((code & 64) != 0) return {held, false};
+  int number = code & 3;
+  // Motion without a button says as much as a release of all.
+  if (number == 3) return {0, false};
+  int bit = number == 0 ? 1 : number == 2 ? 2 : 0;
+  if (release) {
+    if ((held & bit) != 0 || bit == 0) return {held & ~bit, false};
+    return {held | bit, true};
+  }
+  // A press, or motion with the button held: held also when its press never came.
+  return {held | bit, false};
+}
+
 KeyReader::KeyReader(const char* terminalType) {
   const char* term = terminalType != nullptr ? terminalType : std::getenv("TERM");
   termkey_ = termkey_new_abstract(term != nullptr && *term != '\0' ? term : "xterm",
@@ -136,7 +150,7 @@ bool KeyReader::DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now
     TermKeyResult result = termkey_getkey(termkey_, &key);
     if (result == TERMKEY_RES_KEY) {
       pendingSince_.reset();
-      Handle(key, sink, mapper);
+      Handle(key, sink, mapper, now);
       continue;
     }
     if (result == TERMKEY_RES_AGAIN) {
@@ -144,7 +158,7 @@ bool KeyReader::DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now
       if (now < *pendingSince_ + wait_) return false;
       pendingSince_.reset();
       if (termkey_getkey_force(termkey_, &key) == TERMKEY_RES_KEY) {
-        Handle(key, sink, mapper);
+        Handle(key, sink, mapper, now);
         continue;
       }
     }
@@ -192,23 +206,31 @@ void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
         valid = false;
       }
     }
-    bool changed =
-        valid && count == 2 &&
-        Mouse(numbers[0], numbers[1] - 1, numbers[2] - 1, unread_[end] == 'm', sink, mapper);
-    unread_.erase(0, end + 1);
-    if (changed && !unread_.empty()) {
-      holdUntil_ = now + kButtonSpacing;
+    if (!valid || count != 2) {
+      unread_.erase(0, end + 1);
+      continue;
+    }
+    ButtonChange change = NextButtons(buttons_, numbers[0], unread_[end] == 'm');
+    if (change.buttons != buttons_ && lastChange_ && now < *lastChange_ + kButtonSpacing) {
+      // The report waits, and all behind it, until the game has read the last change.
+      holdUntil_ = *lastChange_ + kButtonSpacing;
       return;
     }
+    MovedTo(numbers[1] - 1, numbers[2] - 1, sink, mapper);
+    SetButtons(change.buttons, sink, now);
+    // A release whose press was lost stays to be read as the release.
+    if (!change.releaseFollows) unread_.erase(0, end + 1);
   }
 }
 
-void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper) {
+void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper,
+                       Nanos now) {
   if (key.type != TERMKEY_TYPE_MOUSE) {
     if (auto pcKey = TranslateKey(key)) sink.KeyTyped(*pcKey);
     return;
   }
-  // The older encodings, from a terminal that ignored the request for SGR reports.
+  // The older encodings, from a terminal that ignored the request for SGR reports. They come
+  // through libtermkey, which cannot hold them back: they are handed over as they come.
   TermKeyMouseEvent event;
   int button = 0;
   int line = 0;
@@ -218,36 +240,27 @@ void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper&
   }
   int code = button == 0 ? 0 : button - 1;
   if (event == TERMKEY_MOUSE_DRAG) code |= 32;
-  Mouse(event == TERMKEY_MOUSE_RELEASE && button == 0 ? 3 : code, col - 1, line - 1,
-        event == TERMKEY_MOUSE_RELEASE, sink, mapper);
+  bool release = event == TERMKEY_MOUSE_RELEASE;
+  ButtonChange change = NextButtons(buttons_, release && button == 0 ? 3 : code, release);
+  MovedTo(col - 1, line - 1, sink, mapper);
+  SetButtons(change.buttons, sink, now);
+  // The driver keeps a press that is let go before the game reads it.
+  if (change.releaseFollows) SetButtons(NextButtons(buttons_, code, true).buttons, sink, now);
 }
 
-bool KeyReader::Mouse(int code, int column, int row, bool release, EventSink& sink,
-                      const CellMapper& mapper) {
+void KeyReader::MovedTo(int column, int row, EventSink& sink, const CellMapper& mapper) {
   PointerPosition cell{column, row};
-  if (lastCell_ != cell) {
-    lastCell_ = cell;
-    PointerPosition driver = mapper(cell.x, cell.y);
-    sink.MouseMoved(driver.x, driver.y);
-  }
-  // Codes 0 to 2 are the left, middle and right button, 3 a release that does not say which
-  // (all let go); 32 marks motion, 64 the wheel, 4, 8 and 16 the modifiers.
-  if ((code & 64) != 0) return false;
-  int number = code & 3;
-  bool motion = (code & 32) != 0;
-  int bit = number == 0 ? 1 : number == 2 ? 2 : 0;
-  int buttons = buttons_;
-  if (number == 3) {
-    buttons = 0;
-  } else if (release) {
-    buttons &= ~bit;
-  } else if (!motion) {
-    buttons |= bit;
-  }
-  if (buttons == buttons_) return false;
+  if (lastCell_ == cell) return;
+  lastCell_ = cell;
+  PointerPosition driver = mapper(cell.x, cell.y);
+  sink.MouseMoved(driver.x, driver.y);
+}
+
+void KeyReader::SetButtons(int buttons, EventSink& sink, Nanos now) {
+  if (buttons == buttons_) return;
   buttons_ = buttons;
+  lastChange_ = now;
   sink.MouseButtons(buttons_);
-  return true;
 }
 
 }  // namespace vardeks::terminal

@@ -19,6 +19,21 @@ namespace vardeks::terminal {
 // (F11, F12, Alt with a key, mouse reports).
 std::optional<PcKey> TranslateKey(const TermKeyKey& key);
 
+// What one mouse report does to the buttons held (bit 0 left, bit 1 right).
+struct ButtonChange {
+  int buttons;
+  // The report lets go of a button that was never reported pressed: its press was lost on
+  // the way (tmux passes on only the release of a press of another button that comes within
+  // its double-click time). `buttons` holds the button down, and the report is to be read
+  // again as its release once the game has seen the press.
+  bool releaseFollows;
+  friend bool operator==(const ButtonChange&, const ButtonChange&) = default;
+};
+// `code` as a report gives it: 0 to 2 the left, middle and right button, 3 a release that does
+// not say which (all let go); 32 marks motion, 64 the wheel, 4, 8 and 16 the modifiers.
+// `release` for a report of a button let go.
+ButtonChange NextButtons(int held, int code, bool release);
+
 class KeyReader {
  public:
   // Maps a terminal cell (counted from 0) to the mouse driver's coordinates of the mode.
@@ -32,10 +47,10 @@ class KeyReader {
   KeyReader& operator=(const KeyReader&) = delete;
 
   void Feed(std::string_view bytes);
-  // Hands every complete key and mouse report to the sink, up to the first change of the
-  // buttons: the game reads the buttons' state, not their presses, so two clicks handed over
-  // together would be read as one with both buttons. The rest waits until the game has had
-  // time to read the buttons (kButtonSpacing).
+  // Hands every complete key and mouse report to the sink, but no change of the buttons
+  // sooner than kButtonSpacing after the last one: the game reads the buttons' state, not
+  // their presses, so two clicks handed over together would be read as one with both
+  // buttons. What follows a change that must wait waits with it.
   // A lone Esc waits for the rest of a sequence until `now` is past the wait time; then it
   // counts as the Esc key.
   void Deliver(EventSink& sink, const CellMapper& mapper, Nanos now);
@@ -50,12 +65,11 @@ class KeyReader {
   std::optional<Nanos> Deadline() const;
 
  private:
-  void Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper);
+  void Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper, Nanos now);
   // Hands libtermkey's keys over; false when it waits for the rest of a sequence.
   bool DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now);
-  // Whether the buttons changed.
-  bool Mouse(int code, int column, int row, bool release, EventSink& sink,
-             const CellMapper& mapper);
+  void MovedTo(int column, int row, EventSink& sink, const CellMapper& mapper);
+  void SetButtons(int buttons, EventSink& sink, Nanos now);
 
   TermKey* termkey_;
   // What came after the keys handed to libtermkey: SGR mouse reports are read here, since
@@ -64,6 +78,7 @@ class KeyReader {
   Nanos wait_;
   std::optional<Nanos> pendingSince_;
   int buttons_ = 0;
+  std::optional<Nanos> lastChange_;
   std::optional<Nanos> holdUntil_;
   std::optional<PointerPosition> lastCell_;
 };
