@@ -32,6 +32,9 @@ void Platform::SetMode(int number) {
   screen.SetMode(number);
   mouse_.SetScreen(mode->mouseWidth, mode->mouseHeight);
   backend_.ModeChanged(*mode);
+  // A new screen is shown once it is drawn: when the game first waits, or after a frame's
+  // time of drawing, not cleared or half drawn at its first input call.
+  lastPresent_ = backend_.Now();
 }
 
 // Input calls ----------------------------------------------------------------------------

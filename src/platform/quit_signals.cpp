@@ -6,12 +6,17 @@
 
 namespace vardeks {
 
-QuitSignals::QuitSignals() {
+QuitSignals::QuitSignals(Watching start) {
   sigemptyset(&signals_);
   sigaddset(&signals_, SIGINT);
   sigaddset(&signals_, SIGTERM);
   sigaddset(&signals_, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
+  if (start == Watching::kNow) StartWatching();
+}
+
+void QuitSignals::StartWatching() {
+  if (watching_) return;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   // The watcher only waits; a small stack keeps it from costing memory.

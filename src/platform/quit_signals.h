@@ -18,9 +18,15 @@ namespace vardeks {
 // event. One instance a process.
 class QuitSignals {
  public:
+  enum class Watching { kNow, kLater };
   // Blocks the signals in the calling thread and in all threads it starts afterwards, so
-  // create this before anything else starts threads.
-  QuitSignals();
+  // create this before anything else starts threads. Signals that come before the watcher
+  // starts wait for it.
+  explicit QuitSignals(Watching start = Watching::kNow);
+  // Starts the watcher once. A program that forks while it starts (SDL's start-up does)
+  // starts it after that: the fork of a process with a second thread was measured at
+  // several milliseconds more of the start-up.
+  void StartWatching();
   ~QuitSignals();
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;

@@ -86,7 +86,7 @@ class SdlBackend final : public Backend {
   void HandTo(EventSink& sink);
 
   // First, so that the signals are blocked before SDL starts any thread.
-  QuitSignals signals_;
+  QuitSignals signals_{QuitSignals::Watching::kLater};
   bool video_ = false;
   // Where the desktop cannot move the pointer (Wayland), the driver's position stands.
   bool canWarp_ = false;
@@ -117,6 +117,7 @@ SdlBackend::SdlBackend() {
   sdl::Window::ChooseFramebuffer();
   ChooseVideoDrivers();
   video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+  signals_.StartWatching();
   if (!video_) return;
   // Without a display SDL falls back to drivers that show nothing; for the game that is no
   // display at all.

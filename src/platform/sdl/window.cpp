@@ -138,9 +138,19 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
 }
 
 void Window::DrawWhole(SDL_Surface* surface) {
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  if (rect_.width > 0 && picture_ != nullptr && !picture_->pixels.empty()) {
-    DrawPicture(surface, {0, 0, picture_->width, picture_->height});
+  Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  if (rect_.width <= 0 || picture_ == nullptr || picture_->pixels.empty()) {
+    SDL_FillRect(surface, nullptr, black);
+  } else {
+    // Only the border around the picture is black; the picture covers the rest.
+    SDL_Rect covered = DrawPicture(surface, {0, 0, picture_->width, picture_->height});
+    const SDL_Rect borders[] = {
+        {0, 0, surface->w, covered.y},
+        {0, covered.y + covered.h, surface->w, surface->h - covered.y - covered.h},
+        {0, covered.y, covered.x, covered.h},
+        {covered.x + covered.w, covered.y, surface->w - covered.x - covered.w, covered.h}};
+    for (const SDL_Rect& border : borders)
+      if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
   }
   SDL_UpdateWindowSurface(window_);
   whole_ = false;
