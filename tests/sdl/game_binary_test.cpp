@@ -89,9 +89,10 @@ class GameWindow : public ::testing::Test {
   GameWindow() : server_({1600, 1200}) {}
 
   void Start() {
-    // The pointer waits in a corner of the desktop, off the window, so that the first menu
-    // opens on its own item rather than on the one under the pointer.
-    Xdotool({"mousemove", "0", "0"});
+    // The pointer rests in the middle of the desktop, where the window opens over it. That
+    // is no movement: the first menu opens on its own item, not on the one under the pointer
+    // ("Professional"), and the keys count from there.
+    Xdotool({"mousemove", "800", "600"});
     std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(folder_.Path());
     game_ = std::make_unique<Process>(std::vector<std::string>{VARDEKS_GAME},

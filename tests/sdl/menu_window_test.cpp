@@ -33,13 +33,15 @@ constexpr int kItemRow[] = {0, 7, 9, 11, 13, 15, 17, 19};
 
 class MenuWindow : public ::testing::Test {
  protected:
-  MenuWindow() : server_(kDesktop) {}
+  // The pointer rests there, on the desktop, as the window opens. By default off the window,
+  // which opens in the middle of the desktop: the pointer comes in only when a test moves it
+  // there.
+  explicit MenuWindow(int restX = 5, int restY = 5)
+      : server_(kDesktop), restX_(restX), restY_(restY) {}
 
   void SetUp() override {
     ASSERT_EQ(RunCommand({"xset", "r", "off"}, server_.Env()).status, 0);
-    // Off the window, which opens in the middle of the desktop: the pointer comes in only
-    // when a test moves it there.
-    ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", "5", "5"}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(restX_), std::to_string(restY_)}));
     menu_ = std::make_unique<Process>(std::vector<std::string>{VARDEKS_MENU_PROBE, "1"},
                                       Process::Options{server_.Env(), true});
     std::optional<WindowId> window = server_.FindWindow("vardeks", kPatience);
@@ -111,9 +113,17 @@ class MenuWindow : public ::testing::Test {
   }
 
   XServer server_;
+  int restX_;
+  int restY_;
   std::unique_ptr<Process> menu_;
   WindowId window_ = 0;
 };
+
+// 200 driver rows over 1080 pixels: 5.4 pixels a unit, one item (24 units) 129.6 pixels;
+// the spot of item k is at y 24 k, the centre of that unit 24 k x 5.4 + 2.7.
+int Spot(int item) {
+  return (24 * item * 54 + 27) / 10;
+}
 
 TEST_F(MenuWindow, OpensAtTheTextModesSizeAndThePointerStepsOneItemAtATime) {
   ViewRect geometry = server_.Geometry(window_);
@@ -121,25 +131,22 @@ TEST_F(MenuWindow, OpensAtTheTextModesSizeAndThePointerStepsOneItemAtATime) {
   EXPECT_EQ(geometry.height, 1080) << "the 4:3 window of the text mode";
   ASSERT_EQ(AwaitHighlight(1), "");
 
-  // 200 driver rows over 1080 pixels: 5.4 pixels a unit, one item (24 units) 129.6 pixels;
-  // the spot of item k is at y 24 k, the centre of that unit 24 k x 5.4 + 2.7.
-  auto spot = [](int item) { return (24 * item * 54 + 27) / 10; };
-  Xdotool({"mousemove", "--window", std::to_string(window_), "721", std::to_string(spot(1))});
+  Xdotool({"mousemove", "--window", std::to_string(window_), "721", std::to_string(Spot(1))});
   EXPECT_EQ(AwaitHighlight(1), "") << "on item 1's spot nothing changes";
 
   Xdotool({"mousemove_relative", "--", "0", "130"});
   EXPECT_EQ(AwaitHighlight(2), "") << "one item's height down selects the next item";
-  EXPECT_NEAR(AwaitPointerNear(spot(2)), spot(2), 2) << "and the pointer is put on its spot";
+  EXPECT_NEAR(AwaitPointerNear(Spot(2)), Spot(2), 2) << "and the pointer is put on its spot";
 
   // A short move changes nothing and leaves the pointer where it went, so that a second
   // short move adds to it: 70 pixels in all are 13 units, past the next item's band.
   Xdotool({"mousemove_relative", "--", "0", "40"});
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(AwaitHighlight(2), "");
-  EXPECT_NEAR(PointerY(), spot(2) + 40, 2);
+  EXPECT_NEAR(PointerY(), Spot(2) + 40, 2);
   Xdotool({"mousemove_relative", "--", "0", "30"});
   EXPECT_EQ(AwaitHighlight(3), "") << "the two short moves together";
-  EXPECT_NEAR(AwaitPointerNear(spot(3)), spot(3), 2);
+  EXPECT_NEAR(AwaitPointerNear(Spot(3)), Spot(3), 2);
 
   // A click as a hand makes it, the button down for a moment.
   Xdotool({"mousedown", "1"});
@@ -162,6 +169,28 @@ TEST_F(MenuWindow, KeysMoveTheSelectionAndEnterChooses) {
   ASSERT_TRUE(line.has_value()) << menu_->ErrorOutput();
   EXPECT_EQ(*line, "chose 2 field 16 16 40");
   EXPECT_EQ(menu_->Wait(kPatience), 0);
+}
+
+// The window opens over the pointer at rest in the middle of the desktop.
+class MenuUnderPointer : public MenuWindow {
+ protected:
+  MenuUnderPointer() : MenuWindow(800, 600) {}
+};
+
+TEST_F(MenuUnderPointer, OpensOnItsStartItemAndFollowsOnlyARealMove) {
+  // Window y 540 is driver y 100, in the band of item 4.
+  ASSERT_EQ(server_.Geometry(window_), (ViewRect{80, 60, 1440, 1080}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(AwaitHighlight(1), "") << "a window appearing under the pointer is no movement";
+
+  Xdotool({"mousemove_relative", "--", "0", "-130"});
+  EXPECT_EQ(AwaitHighlight(3), "") << "the first real move selects the item under the pointer";
+  EXPECT_NEAR(AwaitPointerNear(Spot(3)), Spot(3), 2) << "and the pointer is put on its spot";
+  Xdotool({"click", "1"});
+  std::optional<std::string> line = menu_->ReadLine(kPatience);
+  ASSERT_TRUE(line.has_value()) << menu_->ErrorOutput();
+  EXPECT_EQ(*line, "chose 3 field 30 16 100");
+  EXPECT_EQ(menu_->Wait(kPatience), 0) << menu_->ErrorOutput();
 }
 
 }  // namespace

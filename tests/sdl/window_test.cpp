@@ -384,13 +384,15 @@ TEST_F(RealWindow, AltEnterAndF11ToggleTheFullScreenAndTheGameNeverSeesThem) {
 
 TEST_F(RealWindow, PointerMovesAndButtonsReachTheDriverThroughTheScaling) {
   // The text screen: 720 x 400 pixels in a 1440 x 1080 window, a 640 x 200 driver range.
+  // The window opens under the pointer, which rests in the middle of the desktop; that is no
+  // movement, so the driver is still at (0, 0), and the first move goes elsewhere.
   ASSERT_NO_FATAL_FAILURE(StartProbe(0));
   struct Case {
     int x, y;
     const char* report;
   };
   const Case moves[] = {
-      {0, 0, "mouse 0 0 0"},           {9, 11, "mouse 0 4 2"},      {720, 540, "mouse 0 320 100"},
+      {9, 11, "mouse 0 4 2"},          {0, 0, "mouse 0 0 0"},       {720, 540, "mouse 0 320 100"},
       {1439, 1079, "mouse 0 639 199"}, {14, 1075, "mouse 0 6 199"},
   };
   for (const Case& c : moves) {

@@ -182,11 +182,9 @@ void InputTranslator::Text(const char* utf8, EventSink& sink) const {
   }
 }
 
-void InputTranslator::PointerAt(int windowX, int windowY, const PointerMapping& mapping,
-                                EventSink& sink) {
-  PointerPosition at{windowX, windowY};
-  if (lastWindowPosition_ == at) return;
-  lastWindowPosition_ = at;
+void InputTranslator::PointerAt(int windowX, int windowY, PointerReport report,
+                                const PointerMapping& mapping, EventSink& sink) {
+  if (!pointer_.Report(report, {windowX, windowY})) return;
   PointerPosition driver = mapping.ToDriver(windowX, windowY);
   sink.MouseMoved(driver.x, driver.y);
 }
@@ -207,7 +205,7 @@ void InputTranslator::ReleaseButtons(EventSink& sink) {
 }
 
 void InputTranslator::Warped(int windowX, int windowY) {
-  lastWindowPosition_ = PointerPosition{windowX, windowY};
+  pointer_.Report(PointerReport::kWarped, {windowX, windowY});
 }
 
 }  // namespace vardeks::sdl

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/backend.h"
+#include "platform/desktop_pointer.h"
 #include "platform/viewport.h"
 
 namespace vardeks::sdl {
@@ -37,10 +38,12 @@ class InputTranslator {
   // Text typed during line input, UTF-8; characters without a code page 437 code are dropped.
   void Text(const char* utf8, EventSink& sink) const;
 
-  // The desktop pointer is at this window position. Only a change of position is news: the
-  // motion event of a pointer move of our own (Warped) arrives at the position we moved it
-  // to and is ignored, so the driver keeps exactly the position the game placed.
-  void PointerAt(int windowX, int windowY, const PointerMapping& mapping, EventSink& sink);
+  // The desktop pointer is at this window position. Only the player moving it there is
+  // news: the motion event of a pointer move of our own (Warped) arrives at the position we
+  // moved it to, and the position it enters the window at is no movement either, so the
+  // driver keeps exactly the position the game placed.
+  void PointerAt(int windowX, int windowY, PointerReport report, const PointerMapping& mapping,
+                 EventSink& sink);
   void Button(int sdlButton, bool down, EventSink& sink);
   // The window lost the focus: a button let go elsewhere never comes back as a release.
   void ReleaseButtons(EventSink& sink);
@@ -48,7 +51,7 @@ class InputTranslator {
 
  private:
   bool lineInput_ = false;
-  std::optional<PointerPosition> lastWindowPosition_;
+  DesktopPointer pointer_;
   int buttons_ = 0;
 };
 

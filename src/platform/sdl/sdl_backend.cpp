@@ -6,6 +6,7 @@
 #include <climits>
 #include <iostream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/quit_signals.h"
@@ -94,6 +95,9 @@ class SdlBackend final : public Backend {
   bool windowFailed_ = false;
   DisplayMode mode_ = *FindDisplayMode(kTextMode);
   sdl::InputTranslator input_;
+  // The last event was the pointer entering the window: SDL follows it with a motion to
+  // where it entered, also when the window appeared under a pointer at rest.
+  bool pointerEntered_ = false;
   PendingEvents pending_;
 };
 
@@ -204,6 +208,7 @@ void SdlBackend::HandTo(EventSink& sink) {
 }
 
 void SdlBackend::Handle(const SDL_Event& event) {
+  bool entering = std::exchange(pointerEntered_, false);
   switch (event.type) {
     case SDL_QUIT:
       pending_.QuitRequested();
@@ -222,12 +227,15 @@ void SdlBackend::Handle(const SDL_Event& event) {
       input_.Text(event.text.text, pending_);
       break;
     case SDL_MOUSEMOTION:
-      if (window_ != nullptr) input_.PointerAt(event.motion.x, event.motion.y, Mapping(), pending_);
+      if (window_ == nullptr) break;
+      input_.PointerAt(event.motion.x, event.motion.y,
+                       entering ? PointerReport::kEntered : PointerReport::kAt, Mapping(),
+                       pending_);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (window_ == nullptr) break;
-      input_.PointerAt(event.button.x, event.button.y, Mapping(), pending_);
+      input_.PointerAt(event.button.x, event.button.y, PointerReport::kAt, Mapping(), pending_);
       input_.Button(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, pending_);
       break;
     default:
@@ -244,6 +252,9 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       window_->Redraw();
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      pointerEntered_ = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       input_.ReleaseButtons(pending_);
