@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <iostream>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -159,11 +159,12 @@ bool SdlBackend::EnsureWindow(const DisplayMode& mode) {
 
 void SdlBackend::ModeChanged(const DisplayMode& mode) {
   mode_ = mode;
-  if (EnsureWindow(mode)) window_->Show();
+  // The window is shown by the first present, with its picture in it.
+  EnsureWindow(mode);
 }
 
 void SdlBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
-  if (window_ != nullptr && window_->Shown()) window_->Present(frame, changed);
+  if (window_ != nullptr) window_->Present(frame, changed);
 }
 
 PointerMapping SdlBackend::Mapping() const {
@@ -286,14 +287,16 @@ void SdlBackend::LineInput(bool active) {
 }
 
 void SdlBackend::ConsoleLine(std::string_view line) {
-  std::cout << line << std::endl;
+  // Through C's streams: the C++ ones would bring their locale set-up into every start.
+  std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stdout);
 }
 
 void SdlBackend::ReportFatal(std::string_view message) {
-  std::cout.flush();
-  std::cerr << "vardeks: " << message << std::endl;
+  std::fflush(stdout);
+  std::fprintf(stderr, "vardeks: %.*s\n", static_cast<int>(message.size()), message.data());
   // A player who started the game from a desktop launcher has no terminal to read.
-  if (window_ != nullptr && window_->Shown()) window_->ShowError(message);
+  if (window_ != nullptr) window_->ShowError(message);
 }
 
 }  // namespace

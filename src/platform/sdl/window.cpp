@@ -138,6 +138,11 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
 }
 
 void Window::DrawWhole(SDL_Surface* surface) {
+  PaintWhole(surface);
+  SDL_UpdateWindowSurface(window_);
+}
+
+void Window::PaintWhole(SDL_Surface* surface) {
   Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
   if (rect_.width <= 0 || picture_ == nullptr || picture_->pixels.empty()) {
     SDL_FillRect(surface, nullptr, black);
@@ -152,7 +157,6 @@ void Window::DrawWhole(SDL_Surface* surface) {
     for (const SDL_Rect& border : borders)
       if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
   }
-  SDL_UpdateWindowSurface(window_);
   whole_ = false;
 }
 
@@ -165,9 +169,22 @@ void Window::Present(const PaletteFrame& frame, std::span<const ViewRect> change
     whole_ = true;
     return;
   }
+  if (!shown_) {
+    // The window appears with its first picture: drawn, then shown, then sent.
+    PaintWhole(surface);
+    Show();
+    surface = Surface();
+    if (surface == nullptr) {
+      whole_ = true;
+      return;
+    }
+    if (whole_) PaintWhole(surface);
+    SDL_UpdateWindowSurface(window_);
+    HideDesktopPointer();
+    return;
+  }
   if (whole_) {
     DrawWhole(surface);
-    HideDesktopPointer();
     return;
   }
   std::vector<SDL_Rect> covered;
@@ -217,7 +234,9 @@ void Window::WarpPointer(int windowX, int windowY) {
 
 void Window::ShowError(std::string_view message) {
   std::string text(message);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "vardeks", text.c_str(), window_);
+  // Over the window once it is shown; on its own before the first picture.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "vardeks", text.c_str(),
+                           shown_ ? window_ : nullptr);
 }
 
 }  // namespace vardeks::sdl

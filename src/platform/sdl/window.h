@@ -32,6 +32,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Shows the window; a present shows it too, with its first picture.
   void Show();
   bool Shown() const { return shown_; }
   // Draws the changed parts of the frame; the frame stays as it is until the next present.
@@ -57,6 +58,8 @@ class Window {
   SDL_Surface* Surface();
   // Scales that rectangle of the picture into the surface; the window pixels it covered.
   SDL_Rect DrawPicture(SDL_Surface* surface, ViewRect part);
+  // The whole window into its framebuffer; DrawWhole also sends it to the display.
+  void PaintWhole(SDL_Surface* surface);
   void DrawWhole(SDL_Surface* surface);
   void HideDesktopPointer();
 
