@@ -293,6 +293,7 @@ struct Program {
 
 struct Figures {
   std::optional<double> firstFrameMs;
+  std::optional<double> firstFrameMegabytes;
   std::optional<double> peakMegabytes;
   int threads = 0;
   std::optional<Waiting> waiting;
@@ -308,7 +309,7 @@ struct GameScreen {
     kStill,
     // The one-second clock runs there: one wake-up a second is its own.
     kClock,
-    // The explosion of a lost game, at the pace of the polls.
+    // The explosion of a lost game: it changes the screen while the game waits.
     kAnimated,
   };
   Motion motion = Motion::kStill;
@@ -392,17 +393,21 @@ class Bench {
       }
     }
     for (std::size_t i = 0; i < programs_.size(); ++i) {
-      if (!failed[i]) figures_[i].firstFrameMs = Median(times[i]);
-      if (!failed[i]) firstFrameMegabytes_.push_back(Median(memory[i]));
+      if (failed[i]) continue;
+      figures_[i].firstFrameMs = Median(times[i]);
+      figures_[i].firstFrameMegabytes = Median(memory[i]);
     }
   }
 
   // `--start-up`: the first frame alone, and the peak memory as it is shown.
   void PrintStartUp() const {
+    std::printf("%-28s", "");
+    for (const Program& program : programs_)
+      std::printf("%18s", program.name.c_str());
+    std::printf("\n");
     Row("first frame (ms)", "%18.1f", [](const Figures& f) { return f.firstFrameMs; });
-    for (std::size_t i = 0; i < firstFrameMegabytes_.size(); ++i)
-      std::printf("%-20s peak memory at the first frame %6.1f MB\n", programs_[i].name.c_str(),
-                  firstFrameMegabytes_[i]);
+    Row("peak memory by then (MB)", "%18.1f",
+        [](const Figures& f) { return f.firstFrameMegabytes; });
   }
 
   // The probe and the bare windows wait at once, each on its own display; then each gets its
@@ -670,7 +675,6 @@ class Bench {
   std::vector<std::optional<Waiting>> waited_;
   std::vector<std::string> problems_;
   std::optional<std::filesystem::path> shots_;
-  std::vector<double> firstFrameMegabytes_;
 };
 
 int Main(int argc, char** argv) {
