@@ -6,6 +6,7 @@
 #include "board/end_of_game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "board/cell_geometry.h"
@@ -52,10 +53,7 @@ constexpr double kSlowestPause = 2.5;
 
 double ExplosionPause(int frame) {
   if (frame < kBlastFrames) return kBlastPause;
-  double pause = kBlastPause;
-  for (int slower = kBlastFrames; slower <= frame && pause < kSlowestPause; ++slower)
-    pause *= 2;
-  return std::min(pause, kSlowestPause);
+  return std::min(std::ldexp(kBlastPause, frame - kBlastFrames + 1), kSlowestPause);
 }
 
 void TurnNoise(CellImage& noise) {

@@ -44,12 +44,6 @@ void Damage::Clear() {
   bottom_ = 0;
 }
 
-bool Damage::All() const {
-  if (top_ != 0 || bottom_ != height_) return false;
-  return std::all_of(rows_.begin(), rows_.end(),
-                     [&](const Span& span) { return span.left == 0 && span.right == width_; });
-}
-
 std::vector<ViewRect> Damage::Rects(std::size_t maxRects) const {
   std::vector<ViewRect> rects;
   bool inRun = false;

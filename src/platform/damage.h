@@ -14,8 +14,6 @@ class Damage {
  public:
   // A picture of that size, all of it marked: nothing of it has been shown yet.
   void Resize(int width, int height);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
 
   // The point must lie inside the picture.
   void Mark(int x, int y) {
@@ -30,7 +28,6 @@ class Damage {
   void MarkAll();
   void Clear();
   bool Empty() const { return top_ >= bottom_; }
-  bool All() const;
 
   // Rectangles that hold every marked pixel: one for each run of marked rows, across the
   // columns marked in them, merged into the one rectangle around them all when there would

@@ -65,7 +65,6 @@ class MemoryFileService final : public FileService {
   // Logs the call and throws its injected fault, if any.
   void Enter(const std::string& line, const std::string& path);
   OpenFile& Handle(FileHandle file, const std::string& line);
-  void Release(FileHandle file);
 
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_ = 3;

@@ -60,6 +60,14 @@ void Platform::FinishInputCall(bool foundSomething) {
   Idle(std::numeric_limits<Nanos>::max());
 }
 
+Nanos Platform::WakeBy(Nanos limit) {
+  Nanos now = backend_.Now();
+  // The cursor's next blink and the next clock tick must not be slept through.
+  if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
+  if (auto due = clock_.NextDue()) limit = std::min(limit, std::max(*due, now));
+  return limit;
+}
+
 void Platform::Idle(Nanos deadline) {
   Present();
   Nanos now = backend_.Now();
@@ -68,10 +76,7 @@ void Platform::Idle(Nanos deadline) {
   if (screen.Version() != versionAtSleep_ || screen.Version() != versionBeforeSleep_) {
     standingStill_ = false;
   }
-  Nanos limit = now + (standingStill_ ? kStillSleep : kFrameTime);
-  if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
-  if (auto due = clock_.NextDue()) limit = std::min(limit, std::max(*due, now));
-  limit = std::min(limit, deadline);
+  Nanos limit = WakeBy(std::min(now + (standingStill_ ? kStillSleep : kFrameTime), deadline));
 
   std::uint64_t eventsBefore = eventsSeen_;
   versionBeforeSleep_ = versionAtSleep_;
@@ -166,11 +171,7 @@ void Platform::Pause(double seconds) {
   std::uint64_t eventsBefore = eventsSeen_;
   while (eventsSeen_ == eventsBefore && backend_.Now() < deadline) {
     Present();
-    Nanos now = backend_.Now();
-    Nanos limit = deadline;
-    if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
-    if (auto due = clock_.NextDue()) limit = std::min(limit, std::max(*due, now));
-    backend_.Wait(*this, limit);
+    backend_.Wait(*this, WakeBy(deadline));
     StartInputCall();
   }
   emptyCalls_ = 0;

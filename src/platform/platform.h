@@ -124,6 +124,8 @@ class Platform final : public EventSink {
 
   void StartInputCall();
   void FinishInputCall(bool foundSomething);
+  // The latest a sleep may last, at most `limit`.
+  Nanos WakeBy(Nanos limit);
   // Presents and sleeps until an event, the next tick or `deadline`.
   void Idle(Nanos deadline);
   Shown CurrentShown() const;

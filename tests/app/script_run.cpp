@@ -18,6 +18,7 @@ std::string ReadFile(const std::filesystem::path& path) {
   text << in.rdbuf();
   return text.str();
 }
+}  // namespace
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -26,7 +27,6 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(line);
   return lines;
 }
-}  // namespace
 
 ScriptResult RunScript(const std::string& options, const std::string& script) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-XXXXXX").string();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vardeks::testing {
 
@@ -17,6 +18,9 @@ ScriptResult RunScript(const std::string& options, const std::string& script);
 // The same in a folder that is already there, as a player who starts the game again.
 ScriptResult RunScriptIn(const std::filesystem::path& folder, const std::string& options,
                          const std::string& script);
+
+// The text's lines, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 // Compares output line by line, naming the first line that differs.
 ::testing::AssertionResult SameLines(const std::string& expected, const std::string& actual);

@@ -23,6 +23,7 @@
 namespace vardeks {
 namespace {
 
+using testing::Lines;
 using testing::RunScript;
 using testing::RunScriptIn;
 using testing::ScriptResult;
@@ -32,14 +33,6 @@ constexpr std::uint16_t kBomb = 0x8000;
 constexpr std::uint16_t kCount = 0x000F;
 
 // ---- What the runner printed ------------------------------------------------------------
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 // The value of `name=` in the last `dump state` of the output.
 int StateValue(const std::string& out, const std::string& name) {

@@ -50,7 +50,8 @@ TEST(Damage, RectsHoldEveryMarkedPixelInAFewRectangles) {
   for (const Case& c : cases) {
     Damage damage;
     damage.Resize(8, 6);
-    EXPECT_TRUE(damage.All()) << "a new picture is all to be shown";
+    EXPECT_EQ(damage.Rects(4), (std::vector<ViewRect>{{0, 0, 8, 6}}))
+        << "a new picture is all to be shown";
     damage.Clear();
     EXPECT_TRUE(damage.Empty());
     for (auto [x, y] : c.marks)

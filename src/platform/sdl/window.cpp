@@ -44,21 +44,6 @@ Window::~Window() {
   SDL_DestroyWindow(window_);
 }
 
-void Window::Show() {
-  if (shown_) return;
-  SDL_ShowWindow(window_);
-  shown_ = true;
-}
-
-void Window::HideDesktopPointer() {
-  if (pointerHidden_) return;
-  // The platform draws the mouse driver's pointer into the picture. Hiding the desktop's
-  // makes the X libraries look through the cursor themes: after the first picture, so that
-  // the player sees it that much sooner.
-  SDL_ShowCursor(SDL_DISABLE);
-  pointerHidden_ = true;
-}
-
 SDL_Surface* Window::Surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return nullptr;
@@ -172,7 +157,8 @@ void Window::Present(const PaletteFrame& frame, std::span<const ViewRect> change
   if (!shown_) {
     // The window appears with its first picture: drawn, then shown, then sent.
     PaintWhole(surface);
-    Show();
+    SDL_ShowWindow(window_);
+    shown_ = true;
     surface = Surface();
     if (surface == nullptr) {
       whole_ = true;
@@ -180,7 +166,10 @@ void Window::Present(const PaletteFrame& frame, std::span<const ViewRect> change
     }
     if (whole_) PaintWhole(surface);
     SDL_UpdateWindowSurface(window_);
-    HideDesktopPointer();
+    // The platform draws the mouse driver's pointer into the picture. Hiding the desktop's
+    // makes the X libraries look through the cursor themes: after the first picture, so
+    // that the player sees it that much sooner.
+    SDL_ShowCursor(SDL_DISABLE);
     return;
   }
   if (whole_) {

@@ -32,9 +32,6 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Shows the window; a present shows it too, with its first picture.
-  void Show();
-  bool Shown() const { return shown_; }
   // Draws the changed parts of the frame; the frame stays as it is until the next present.
   void Present(const PaletteFrame& frame, std::span<const ViewRect> changed);
   // Shows the last picture again after the window was uncovered or resized.
@@ -61,14 +58,12 @@ class Window {
   // The whole window into its framebuffer; DrawWhole also sends it to the display.
   void PaintWhole(SDL_Surface* surface);
   void DrawWhole(SDL_Surface* surface);
-  void HideDesktopPointer();
 
   SDL_Window* window_;
   // The last picture presented, owned by the platform; nullptr before the first.
   const PaletteFrame* picture_ = nullptr;
-  bool whole_ = true;  // the next present draws the whole window
-  bool shown_ = false;
-  bool pointerHidden_ = false;
+  bool whole_ = true;   // the next present draws the whole window
+  bool shown_ = false;  // by the first present, with its picture
   // The framebuffer the picture was last drawn into.
   const void* framebuffer_ = nullptr;
   // The surface and picture sizes the scaling below was worked out for.

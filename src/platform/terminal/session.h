@@ -25,7 +25,6 @@ class Session {
 
   // Gives the terminal back as it was; once is enough, later calls do nothing.
   void Restore();
-  bool Restored() const { return restored_; }
 
   void Write(std::string_view bytes);
   // What the terminal has sent, without waiting; the end of input counts as a quit request.
