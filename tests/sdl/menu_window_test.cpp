@@ -156,7 +156,7 @@ TEST_F(MenuWindow, OpensAtTheTextModesSizeAndThePointerStepsOneItemAtATime) {
   std::optional<std::string> line = menu_->ReadLine(kPatience);
   ASSERT_TRUE(line.has_value()) << menu_->ErrorOutput();
   EXPECT_EQ(*line, "chose 3 field 30 16 100");
-  EXPECT_EQ(menu_->Wait(kPatience), 0);
+  EXPECT_EQ(menu_->Wait(kPatience), 0) << menu_->ErrorOutput();
 }
 
 TEST_F(MenuWindow, KeysMoveTheSelectionAndEnterChooses) {
@@ -168,7 +168,7 @@ TEST_F(MenuWindow, KeysMoveTheSelectionAndEnterChooses) {
   std::optional<std::string> line = menu_->ReadLine(kPatience);
   ASSERT_TRUE(line.has_value()) << menu_->ErrorOutput();
   EXPECT_EQ(*line, "chose 2 field 16 16 40");
-  EXPECT_EQ(menu_->Wait(kPatience), 0);
+  EXPECT_EQ(menu_->Wait(kPatience), 0) << menu_->ErrorOutput();
 }
 
 // The window opens over the pointer at rest in the middle of the desktop.

@@ -13,6 +13,7 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/video_drivers.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x_errors.h"
 #include "platform/system_clock.h"
 
 namespace vardeks {
@@ -120,6 +121,7 @@ SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   sdl::Window::ChooseFramebuffer();
   ChooseVideoDrivers();
+  sdl::HandleXErrors();
   video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
   signals_.StartWatching();
   if (!video_) return;
