@@ -37,12 +37,17 @@ bench: deps-test build
 	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
 
 # Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
-# corpus seeded with a new records file, a 12-byte one and a full one.
+# corpus seeded with a new records file, a 12-byte one and a full one; then the terminal's
+# input (answers, window sizes, keys and mouse reports) as long, from answers, keys and clicks.
 fuzz: deps-fuzz
 	$(CONFIGURE) -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVARDEKS_FUZZ=ON
-	cmake --build build/fuzz -j $(JOBS) --target vardeks-records-fuzzer vardeks-records-seeds
+	cmake --build build/fuzz -j $(JOBS) --target vardeks-records-fuzzer vardeks-records-seeds \
+	  vardeks-terminal-fuzzer vardeks-terminal-seeds
 	./build/fuzz/tests/records/vardeks-records-seeds build/fuzz/corpus
 	./build/fuzz/tests/records/vardeks-records-fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus
+	./build/fuzz/tests/terminal/vardeks-terminal-seeds build/fuzz/terminal-corpus
+	./build/fuzz/tests/terminal/vardeks-terminal-fuzzer -max_total_time=$(FUZZ_SECONDS) \
+	  build/fuzz/terminal-corpus
 
 build:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

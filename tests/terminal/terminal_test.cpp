@@ -272,6 +272,20 @@ TEST(TerminalKeys, SgrMouseReportsBecomeDriverStates) {
             (V{"move 0 0", "buttons 1", "buttons 3", "buttons 2"}));
 }
 
+TEST(TerminalKeys, ReportsAndSequencesNoTerminalSendsChangeNothing) {
+  using V = std::vector<std::string>;
+  // A column too long for any terminal: the report is dropped whole, the next one read.
+  EXPECT_EQ(Read("\x1b[<0;99999999999;5M\x1b[<0;11;3Mq"),
+            (V{"move 100 200", "buttons 1", "key 113"}));
+  // Digits longer than any report are no report, even one cut short: typed keys.
+  EXPECT_EQ(Read("\x1b[<" + std::string(33, '7')), V(33, "key 55"));
+  // Sequences that would crash libtermkey are no keys; the keys after them still come.
+  EXPECT_EQ(Read("\x1b[#Aq\x1b[;u\x1b[1;2$Zr"), (V{"key 113", "key 114"}));
+  // A sequence the read cut is waited for, and its start passed over when it never comes.
+  EXPECT_EQ(Read("\x1b[1;"), V{});
+  EXPECT_EQ(Read("\x1b[1;", kSecond), (V{"key 49", "key 59"}));
+}
+
 TEST(TerminalKeys, EachReportChangesTheButtonsItNames) {
   struct Case {
     int held;

@@ -1,5 +1,6 @@
 #include "platform/headless/script.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -88,78 +89,124 @@ PcKey ParseKeyName(const std::string& name) {
   throw std::invalid_argument("unknown key \"" + name + "\"");
 }
 
+namespace {
+
+// One line of a script, split into its words.
+struct ScriptLine {
+  int number = 0;
+  std::string raw;
+  std::vector<std::string> words;
+  // The rest of the line after the verb and one blank, as typed.
+  std::string rest;
+
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw ScriptError(number, why + ": " + raw);
+  }
+};
+
+void ParseKey(const ScriptLine& line, ScriptCommand& command) {
+  if (line.words.size() < 2) line.Fail("key needs at least one key");
+  command.kind = ScriptCommand::Kind::kKeys;
+  for (std::size_t i = 1; i < line.words.size(); ++i) {
+    try {
+      command.keys.push_back(ParseKeyName(line.words[i]));
+    } catch (const std::invalid_argument& error) {
+      line.Fail(error.what());
+    }
+  }
+}
+
+void ParseType(const ScriptLine& line, ScriptCommand& command) {
+  if (line.rest.empty()) line.Fail("type needs text");
+  command.kind = ScriptCommand::Kind::kKeys;
+  for (char c : line.rest)
+    command.keys.push_back(PcKey::Char(static_cast<std::uint8_t>(c)));
+}
+
+void ParseMouse(const ScriptLine& line, ScriptCommand& command) {
+  const std::vector<std::string>& words = line.words;
+  if (words.size() < 3 || words.size() > 4) line.Fail("mouse takes X Y [BUTTONS]");
+  command.kind = ScriptCommand::Kind::kMouse;
+  int x = 0, y = 0, buttons = 0;
+  if (!ParseInt(words[1], -32768, 32767, x) || !ParseInt(words[2], -32768, 32767, y) ||
+      (words.size() == 4 && !ParseInt(words[3], 0, 3, buttons))) {
+    line.Fail("bad mouse position or buttons");
+  }
+  command.numbers = {x, y, buttons};
+}
+
+void ParseWaitOrSleep(const ScriptLine& line, ScriptCommand& command) {
+  command.kind = line.words[0] == "wait" ? ScriptCommand::Kind::kWait : ScriptCommand::Kind::kSleep;
+  if (line.words.size() != 2 || !ParseSeconds(line.words[1], command.seconds)) {
+    line.Fail("bad seconds");
+  }
+}
+
+void ParseClose(const ScriptLine& line, ScriptCommand& command) {
+  if (line.words.size() != 1) line.Fail("close takes nothing");
+  command.kind = ScriptCommand::Kind::kClose;
+}
+
+void ParseEcho(const ScriptLine& line, ScriptCommand& command) {
+  command.kind = ScriptCommand::Kind::kEcho;
+  command.text = line.rest;
+}
+
+void ParseDump(const ScriptLine& line, ScriptCommand& command) {
+  const std::vector<std::string>& words = line.words;
+  command.kind = ScriptCommand::Kind::kDump;
+  if (words.size() < 2) line.Fail("dump what?");
+  command.text = words[1];
+  const std::string& what = words[1];
+  if (what == "pixels") {
+    if (words.size() != 6) line.Fail("dump pixels takes X Y W H");
+    for (int i = 2; i < 6; ++i) {
+      int value = 0;
+      if (!ParseInt(words[i], i < 4 ? -10000 : 0, 10000, value)) line.Fail("bad number");
+      command.numbers.push_back(value);
+    }
+  } else if (what == "screen") {
+    if (words.size() != 3) line.Fail("dump screen takes a file name");
+    command.file = words[2];
+  } else if (what == "text" || what == "colors" || what == "state" || what == "board" ||
+             what == "mouse") {
+    if (words.size() != 2) line.Fail("dump " + what + " takes nothing more");
+  } else {
+    line.Fail("unknown dump");
+  }
+}
+
+using VerbParser = void (*)(const ScriptLine& line, ScriptCommand& command);
+
+struct Verb {
+  std::string_view name;
+  VerbParser parse;
+};
+
+constexpr Verb kVerbs[] = {
+    {"key", ParseKey},          {"type", ParseType},         {"mouse", ParseMouse},
+    {"wait", ParseWaitOrSleep}, {"sleep", ParseWaitOrSleep}, {"close", ParseClose},
+    {"echo", ParseEcho},        {"dump", ParseDump},
+};
+
+}  // namespace
+
 std::vector<ScriptCommand> ParseScript(std::istream& in) {
   std::vector<ScriptCommand> commands;
-  std::string raw;
-  for (int lineNumber = 1; std::getline(in, raw); ++lineNumber) {
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::vector<std::string> words = Words(raw);
-    if (words.empty() || words[0][0] == '#') continue;
+  ScriptLine line;
+  for (line.number = 1; std::getline(in, line.raw); ++line.number) {
+    if (!line.raw.empty() && line.raw.back() == '\r') line.raw.pop_back();
+    line.words = Words(line.raw);
+    if (line.words.empty() || line.words[0][0] == '#') continue;
+    const std::string& verb = line.words[0];
+    std::size_t verbEnd = line.raw.find(verb) + verb.size();
+    line.rest = verbEnd < line.raw.size() ? line.raw.substr(verbEnd + 1) : std::string();
+    const Verb* known = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                     [&](const Verb& v) { return v.name == verb; });
+    if (known == std::end(kVerbs)) line.Fail("unknown command");
     ScriptCommand command;
-    command.line = lineNumber;
-    const std::string& verb = words[0];
-    auto fail = [&](const std::string& why) { throw ScriptError(lineNumber, why + ": " + raw); };
-    // The rest of the line after the verb and one blank, as typed.
-    std::size_t verbEnd = raw.find(verb) + verb.size();
-    std::string rest = verbEnd < raw.size() ? raw.substr(verbEnd + 1) : std::string();
-
-    if (verb == "key") {
-      if (words.size() < 2) fail("key needs at least one key");
-      command.kind = ScriptCommand::Kind::kKeys;
-      for (std::size_t i = 1; i < words.size(); ++i) {
-        try {
-          command.keys.push_back(ParseKeyName(words[i]));
-        } catch (const std::invalid_argument& error) {
-          fail(error.what());
-        }
-      }
-    } else if (verb == "type") {
-      if (rest.empty()) fail("type needs text");
-      command.kind = ScriptCommand::Kind::kKeys;
-      for (char c : rest)
-        command.keys.push_back(PcKey::Char(static_cast<std::uint8_t>(c)));
-    } else if (verb == "mouse") {
-      if (words.size() < 3 || words.size() > 4) fail("mouse takes X Y [BUTTONS]");
-      command.kind = ScriptCommand::Kind::kMouse;
-      int x = 0, y = 0, buttons = 0;
-      if (!ParseInt(words[1], -32768, 32767, x) || !ParseInt(words[2], -32768, 32767, y) ||
-          (words.size() == 4 && !ParseInt(words[3], 0, 3, buttons))) {
-        fail("bad mouse position or buttons");
-      }
-      command.numbers = {x, y, buttons};
-    } else if (verb == "wait" || verb == "sleep") {
-      command.kind = verb == "wait" ? ScriptCommand::Kind::kWait : ScriptCommand::Kind::kSleep;
-      if (words.size() != 2 || !ParseSeconds(words[1], command.seconds)) fail("bad seconds");
-    } else if (verb == "close") {
-      if (words.size() != 1) fail("close takes nothing");
-      command.kind = ScriptCommand::Kind::kClose;
-    } else if (verb == "echo") {
-      command.kind = ScriptCommand::Kind::kEcho;
-      command.text = rest;
-    } else if (verb == "dump") {
-      command.kind = ScriptCommand::Kind::kDump;
-      if (words.size() < 2) fail("dump what?");
-      command.text = words[1];
-      const std::string& what = words[1];
-      if (what == "pixels") {
-        if (words.size() != 6) fail("dump pixels takes X Y W H");
-        for (int i = 2; i < 6; ++i) {
-          int value = 0;
-          if (!ParseInt(words[i], i < 4 ? -10000 : 0, 10000, value)) fail("bad number");
-          command.numbers.push_back(value);
-        }
-      } else if (what == "screen") {
-        if (words.size() != 3) fail("dump screen takes a file name");
-        command.file = words[2];
-      } else if (what == "text" || what == "colors" || what == "state" || what == "board" ||
-                 what == "mouse") {
-        if (words.size() != 2) fail("dump " + what + " takes nothing more");
-      } else {
-        fail("unknown dump");
-      }
-    } else {
-      fail("unknown command");
-    }
+    command.line = line.number;
+    known->parse(line, command);
     commands.push_back(std::move(command));
   }
   return commands;

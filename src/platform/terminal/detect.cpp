@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/terminal/terminal_limits.h"
+
 namespace vardeks::terminal {
 
 namespace {
@@ -17,19 +19,6 @@ std::optional<Protocol> ProtocolNamed(std::string_view name) {
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-// The numbers of a CSI answer's parameters, separated by ';'.
-std::vector<int> Parameters(std::string_view text) {
-  std::vector<int> numbers{0};
-  for (char c : text) {
-    if (c == ';') {
-      numbers.push_back(0);
-    } else if (c >= '0' && c <= '9') {
-      numbers.back() = numbers.back() * 10 + (c - '0');
-    }
-  }
-  return numbers;
 }
 
 }  // namespace
@@ -91,7 +80,7 @@ TerminalReplies ParseReplies(std::string_view input, std::string& rest) {
       char final = input[end];
       if (final == 'c' && parameters.starts_with("?")) {
         replies.attributes = true;
-        std::vector<int> numbers = Parameters(parameters.substr(1));
+        std::vector<int> numbers = ParameterNumbers(parameters.substr(1));
         for (std::size_t i = 1; i < numbers.size(); ++i) {
           if (numbers[i] == 4) replies.sixel = true;
         }
@@ -99,8 +88,9 @@ TerminalReplies ParseReplies(std::string_view input, std::string& rest) {
         continue;
       }
       if (final == 't') {
-        std::vector<int> numbers = Parameters(parameters);
-        if (numbers.size() == 3 && numbers[0] == 6) {
+        std::vector<int> numbers = ParameterNumbers(parameters);
+        // A size no character cell has is no answer: the usual cell is taken instead.
+        if (numbers.size() == 3 && numbers[0] == 6 && SaneCellSize(numbers[2], numbers[1])) {
           replies.cellHeight = numbers[1];
           replies.cellWidth = numbers[2];
         }

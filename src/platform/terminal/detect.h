@@ -35,7 +35,7 @@ struct TerminalReplies {
   bool kittyGraphics = false;  // the kitty graphics query was answered OK
   bool sixel = false;          // the device attributes list sixel graphics (4)
   bool attributes = false;     // the device attributes came, so every answer is in
-  int cellWidth = 0;           // the character cell in pixels, when the terminal said
+  int cellWidth = 0;           // the character cell in pixels, when the terminal said one
   int cellHeight = 0;
 };
 

@@ -2,14 +2,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal/terminal_limits.h"
 
 namespace vardeks::terminal {
 
 namespace {
 
 constexpr std::uint8_t kShiftTab = 15;
+// A report's code: three bits of the button, the modifiers, motion, the wheel, the more buttons.
+constexpr int kLargestMouseCode = 255;
+// ESC [ 1 ; 5 A and the like, with room to spare: a longer sequence is no key.
+constexpr std::size_t kLongestKeySequence = 32;
+// "255;65535;65535" with room to spare: digits beyond this are no report, even one cut short.
+constexpr std::size_t kLongestMouseBody = 32;
 
 std::optional<PcKey> SymbolKey(TermKeySym sym, int modifiers) {
   bool shift = (modifiers & TERMKEY_KEYMOD_SHIFT) != 0;
@@ -121,6 +130,147 @@ ButtonChange NextButtons(int held, int code, bool release) {
   return {held | bit, false};
 }
 
+MouseScan ScanMouseReport(std::string_view afterPrefix) {
+  constexpr std::string_view kBodyCharacters = "0123456789;";
+  std::size_t end = afterPrefix.find_first_of("Mm");
+  if (end == std::string_view::npos) {
+    bool reportSoFar = afterPrefix.find_first_not_of(kBodyCharacters) == std::string_view::npos;
+    if (reportSoFar && afterPrefix.size() <= kLongestMouseBody) {
+      return {MouseScan::Kind::kIncomplete, 0, {}};
+    }
+    return {MouseScan::Kind::kNone, 0, {}};
+  }
+  MouseScan none{MouseScan::Kind::kNone, end + 1, {}};
+  std::string_view body = afterPrefix.substr(0, end);
+  if (body.empty() || body.size() > kLongestMouseBody ||
+      body.find_first_not_of(kBodyCharacters) != std::string_view::npos) {
+    return none;
+  }
+  std::vector<int> numbers = ParameterNumbers(body);
+  if (numbers.size() != 3 || numbers[0] > kLargestMouseCode || numbers[1] > kLargestCellNumber ||
+      numbers[2] > kLargestCellNumber) {
+    return none;
+  }
+  return {MouseScan::Kind::kReport, end + 1,
+          MouseReport{numbers[0], numbers[1], numbers[2], afterPrefix[end] == 'm'}};
+}
+
+namespace {
+
+constexpr std::string_view kIntermediates = " !\"#$%&'()*+,-./";
+
+// What libtermkey reads as one unit at the start of `bytes`.
+enum class Unit { kText, kSequence, kString };
+
+// Whether a sequence ESC [ <parameters> M is the old mouse encoding, whose three bytes after it
+// libtermkey takes as they are: with fewer than three parameters, a last one without digits
+// not counted, and neither an intermediate byte nor a first byte from '<' to '?'.
+bool OldMouseReport(std::string_view parameters) {
+  if (parameters.find_first_of(kIntermediates) != std::string_view::npos) return false;
+  if (!parameters.empty() && parameters[0] >= '<' && parameters[0] <= '?') return false;
+  int count = 1 + static_cast<int>(std::count(parameters.begin(), parameters.end(), ';'));
+  std::string_view last = parameters.substr(parameters.rfind(';') + 1);
+  if (last.find_first_of("0123456789") == std::string_view::npos) --count;
+  return count < 3;
+}
+
+// Where a sequence whose parameters start at `from` ends: at the first byte from 0x40 to 0x7F.
+std::size_t FinalByte(std::string_view bytes, std::size_t from) {
+  for (std::size_t at = from; at < bytes.size(); ++at) {
+    auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte >= 0x40 && byte < 0x80) return at;
+  }
+  return std::string_view::npos;
+}
+
+// The end of the sequence or control string that starts at `at` after an introducer of
+// `introducer` bytes; npos when the read cut it.
+std::size_t UnitEnd(std::string_view bytes, std::size_t at, std::size_t introducer, Unit unit) {
+  std::size_t from = at + introducer;
+  if (unit == Unit::kString) {
+    // To the string terminator, ESC \ or 0x9C.
+    for (std::size_t end = from; end < bytes.size(); ++end) {
+      if (bytes[end] == '\x9c') return end + 1;
+      if (bytes[end] == '\x1b' && end + 1 < bytes.size() && bytes[end + 1] == '\\') return end + 2;
+    }
+    return std::string_view::npos;
+  }
+  std::size_t final = FinalByte(bytes, from);
+  if (final == std::string_view::npos) return std::string_view::npos;
+  std::size_t end = final + 1;
+  if (bytes[final] == 'M' && OldMouseReport(bytes.substr(from, final - from))) end += 3;
+  return end <= bytes.size() ? end : std::string_view::npos;
+}
+
+// The sequences libtermkey 0.22 cannot read. For the finals of the keys it looks up in a
+// table, an intermediate byte or a first byte from '<' to '?' makes it read past the table's
+// end: a crash, or a key of a type that does not exist. With the final u and no number first it
+// reads before the start of one.
+bool Unreadable(std::string_view parameters, char final) {
+  constexpr std::string_view kTableFinals = "ABCDEFHPQRSZ";
+  if (kTableFinals.find(final) != std::string_view::npos) {
+    return parameters.find_first_of(kIntermediates) != std::string_view::npos ||
+           (!parameters.empty() && parameters[0] >= '<' && parameters[0] <= '?');
+  }
+  if (final != 'u') return false;
+  std::string_view first = parameters.substr(0, parameters.find(';'));
+  return first.find_first_of("0123456789") == std::string_view::npos;
+}
+
+int Utf8Continuations(unsigned char lead) {
+  if (lead < 0xC0 || lead > 0xFD) return 0;
+  return lead >= 0xFC ? 5 : lead >= 0xF8 ? 4 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+}
+
+}  // namespace
+
+KeyBytes PrepareKeys(std::string_view bytes) {
+  KeyBytes keys;
+  int continuations = 0;  // still to come of a UTF-8 character
+  for (std::size_t at = 0; at < bytes.size();) {
+    auto byte = static_cast<unsigned char>(bytes[at]);
+    std::size_t introducer = 0;
+    Unit unit = Unit::kText;
+    if (byte == 0x1B) {
+      if (at + 1 == bytes.size()) {  // an Esc, or the start of a sequence
+        keys.cutIntroducer = 1;
+        return keys;
+      }
+      char next = bytes[at + 1];
+      if (next == '[') unit = Unit::kSequence;
+      if (next == 'P' || next == ']') unit = Unit::kString;
+      introducer = 2;
+    } else if (continuations == 0 && (byte == 0x9B || byte == 0x90 || byte == 0x9D)) {
+      unit = byte == 0x9B ? Unit::kSequence : Unit::kString;
+      introducer = 1;
+    }
+    if (unit == Unit::kText) {
+      bool continues = continuations > 0 && byte >= 0x80 && byte <= 0xBF;
+      continuations = continues ? continuations - 1 : Utf8Continuations(byte);
+      keys.ready += bytes[at];
+      keys.taken = ++at;
+      continue;
+    }
+    continuations = 0;
+    std::size_t end = UnitEnd(bytes, at, introducer, unit);
+    if (end == std::string_view::npos) {
+      keys.cutIntroducer = introducer;
+      return keys;
+    }
+    // A control string is no key; nor is a sequence longer than any key's.
+    if (unit == Unit::kSequence && end - at <= kLongestKeySequence) {
+      std::string_view sequence = bytes.substr(at, end - at);
+      keys.ready += sequence;
+      std::size_t final = FinalByte(sequence, introducer);
+      if (Unreadable(sequence.substr(introducer, final - introducer), sequence[final])) {
+        keys.ready[keys.ready.size() - sequence.size() + final] = '@';
+      }
+    }
+    keys.taken = at = end;
+  }
+  return keys;
+}
+
 KeyReader::KeyReader(const char* terminalType) {
   const char* term = terminalType != nullptr ? terminalType : std::getenv("TERM");
   termkey_ = termkey_new_abstract(term != nullptr && *term != '\0' ? term : "xterm",
@@ -134,10 +284,12 @@ KeyReader::~KeyReader() {
 }
 
 std::optional<Nanos> KeyReader::Deadline() const {
-  std::optional<Nanos> escape;
-  if (pendingSince_) escape = *pendingSince_ + wait_;
-  if (!holdUntil_) return escape;
-  return escape ? std::min(*escape, *holdUntil_) : holdUntil_;
+  std::optional<Nanos> due;
+  for (const std::optional<Nanos>& since : {pendingSince_, cutSince_}) {
+    if (since && (!due || *since + wait_ < *due)) due = *since + wait_;
+  }
+  if (!holdUntil_) return due;
+  return due ? std::min(*due, *holdUntil_) : holdUntil_;
 }
 
 void KeyReader::Feed(std::string_view bytes) {
@@ -146,7 +298,7 @@ void KeyReader::Feed(std::string_view bytes) {
 
 bool KeyReader::DeliverKeys(EventSink& sink, const CellMapper& mapper, Nanos now) {
   for (;;) {
-    TermKeyKey key;
+    TermKeyKey key{};
     TermKeyResult result = termkey_getkey(termkey_, &key);
     if (result == TERMKEY_RES_KEY) {
       pendingSince_.reset();
@@ -174,53 +326,60 @@ void KeyReader::Deliver(EventSink& sink, const CellMapper& mapper, Nanos now) {
   for (;;) {
     std::size_t mouse = unread_.find(kMouse);
     std::size_t keys = std::min(mouse, unread_.size());
-    // The keys before the next mouse report.
-    std::size_t pushed = 0;
-    while (pushed < keys) {
-      std::size_t taken = termkey_push_bytes(termkey_, unread_.data() + pushed, keys - pushed);
-      if (taken == 0 || taken == static_cast<std::size_t>(-1)) break;
-      pushed += taken;
-      DeliverKeys(sink, mapper, now);
-    }
-    unread_.erase(0, pushed);
-    if (pushed < keys) return;  // libtermkey's buffer is full; the rest goes next time
-    if (!DeliverKeys(sink, mapper, now) || mouse == std::string::npos) return;
-    // ESC [ < code ; column ; row M (press or motion) or m (release)
-    std::size_t end = unread_.find_first_of("Mm", kMouse.size());
-    if (end == std::string::npos) {
-      // A report cut in two by the read: the rest is on its way, unless this is no report.
-      if (unread_.find_first_not_of("0123456789;", kMouse.size()) == std::string::npos) return;
-      unread_.erase(0, kMouse.size());
+    if (!DeliverKeyBytes(keys, sink, mapper, now) || mouse == std::string::npos) return;
+    MouseScan scan = ScanMouseReport(std::string_view(unread_).substr(kMouse.size()));
+    if (scan.kind == MouseScan::Kind::kIncomplete) return;
+    if (scan.kind == MouseScan::Kind::kNone) {
+      unread_.erase(0, kMouse.size() + scan.length);
       continue;
     }
-    std::string_view body(unread_.data() + kMouse.size(), end - kMouse.size());
-    int numbers[3] = {0, 0, 0};
-    int count = 0;
-    bool valid = !body.empty();
-    for (char c : body) {
-      if (c == ';') {
-        if (++count > 2) valid = false;
-      } else if (c >= '0' && c <= '9' && count <= 2) {
-        numbers[count] = numbers[count] * 10 + (c - '0');
-      } else {
-        valid = false;
-      }
-    }
-    if (!valid || count != 2) {
-      unread_.erase(0, end + 1);
-      continue;
-    }
-    ButtonChange change = NextButtons(buttons_, numbers[0], unread_[end] == 'm');
+    const MouseReport& report = scan.report;
+    ButtonChange change = NextButtons(buttons_, report.code, report.release);
     if (change.buttons != buttons_ && lastChange_ && now < *lastChange_ + kButtonSpacing) {
       // The report waits, and all behind it, until the game has read the last change.
       holdUntil_ = *lastChange_ + kButtonSpacing;
       return;
     }
-    MovedTo(numbers[1] - 1, numbers[2] - 1, sink, mapper);
+    MovedTo(report.column - 1, report.row - 1, sink, mapper);
     SetButtons(change.buttons, sink, now);
     // A release whose press was lost stays to be read as the release.
-    if (!change.releaseFollows) unread_.erase(0, end + 1);
+    if (!change.releaseFollows) unread_.erase(0, kMouse.size() + scan.length);
   }
+}
+
+bool KeyReader::DeliverKeyBytes(std::size_t end, EventSink& sink, const CellMapper& mapper,
+                                Nanos now) {
+  KeyBytes keys = PrepareKeys(std::string_view(unread_).substr(0, end));
+  unread_.replace(0, keys.taken, keys.ready);
+  std::size_t ready = keys.ready.size();
+  std::size_t cut = end - keys.taken;
+  // The keys before the cut sequence or the next mouse report.
+  std::size_t pushed = 0;
+  while (pushed < ready) {
+    std::size_t taken = termkey_push_bytes(termkey_, unread_.data() + pushed, ready - pushed);
+    if (taken == 0 || taken == static_cast<std::size_t>(-1)) break;
+    pushed += taken;
+    DeliverKeys(sink, mapper, now);
+  }
+  unread_.erase(0, pushed);
+  if (pushed < ready) return false;  // libtermkey's buffer is full; the rest goes next time
+  if (!DeliverKeys(sink, mapper, now)) return false;
+  if (cut == 0) {
+    cutSince_.reset();
+    return true;
+  }
+  // A cut sequence: the rest is on its way, or it was an Esc, or it never comes. Then, as
+  // libtermkey does, its start is passed over (an Esc is the Esc key) and the rest read again.
+  if (!cutSince_) cutSince_ = now;
+  if (now < *cutSince_ + wait_) return false;
+  cutSince_.reset();
+  TermKeyKey key{};
+  if (cut == 1 && unread_[0] == '\x1b' && termkey_push_bytes(termkey_, "\x1b", 1) == 1 &&
+      termkey_getkey_force(termkey_, &key) == TERMKEY_RES_KEY) {
+    Handle(key, sink, mapper, now);
+  }
+  unread_.erase(0, keys.cutIntroducer);
+  return DeliverKeyBytes(cut - keys.cutIntroducer, sink, mapper, now);
 }
 
 void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper& mapper,
@@ -238,6 +397,8 @@ void KeyReader::Handle(const TermKeyKey& key, EventSink& sink, const CellMapper&
   if (termkey_interpret_mouse(termkey_, &key, &event, &button, &line, &col) != TERMKEY_RES_KEY) {
     return;
   }
+  // The decimal encoding carries numbers of any length, as an SGR report does.
+  if (std::max(line, col) > kLargestCellNumber || std::min(line, col) < 0) return;
   int code = button == 0 ? 0 : button - 1;
   if (event == TERMKEY_MOUSE_DRAG) code |= 32;
   bool release = event == TERMKEY_MOUSE_RELEASE;

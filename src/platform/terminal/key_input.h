@@ -34,6 +34,51 @@ struct ButtonChange {
 // `release` for a report of a button let go.
 ButtonChange NextButtons(int held, int code, bool release);
 
+// One SGR mouse report, ESC [ < code ; column ; row M (press or motion) or m (release):
+// `code` as NextButtons takes it, the cell counted from 1 as the terminal counts.
+struct MouseReport {
+  int code = 0;
+  int column = 0;
+  int row = 0;
+  bool release = false;
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+
+// What the bytes after a report's ESC [ < hold.
+struct MouseScan {
+  enum class Kind {
+    kReport,      // a report, `length` bytes long with its M or m
+    kIncomplete,  // the start of one, cut by the read: the rest is on its way
+    kNone,        // no report: `length` bytes are passed over (none: only the ESC [ <)
+  };
+  Kind kind = Kind::kNone;
+  std::size_t length = 0;
+  MouseReport report;
+  friend bool operator==(const MouseScan&, const MouseScan&) = default;
+};
+// A report's code, column and row fit the kernel's 16-bit window size and a report's eight
+// bits of buttons and modifiers; a report that says more is none.
+MouseScan ScanMouseReport(std::string_view afterPrefix);
+
+// The bytes before a mouse report made safe for libtermkey. libtermkey 0.22 (Debian 12's)
+// reads past the end of a table, and may crash, on a sequence such as ESC [ # A or ESC [ ? A:
+// a key's final letter with an intermediate byte (0x20 to 0x2F) or a first byte from '<' to
+// '?'; and on ESC [ u without a number. No key is sent so: the final of such a sequence becomes
+// '@', which libtermkey reads as a sequence of no key. What makes a sequence is read as
+// libtermkey reads it: ESC [ or a lone 8-bit CSI (0x9B, not inside a UTF-8 character), every
+// byte below 0x40 or above 0x7F, the final byte, and for the old mouse encoding three bytes
+// more. Control strings (ESC P, ESC ] to ESC \) and sequences longer than any key's are no
+// keys and are dropped. libtermkey is handed only whole sequences, so that what it keeps
+// between two reads never opens one: a sequence the read cut, or an Esc that may start one,
+// is left (`taken` stops before it) until the rest comes or the wait for it ends.
+struct KeyBytes {
+  std::string ready;              // for libtermkey
+  std::size_t taken = 0;          // the bytes of the input they stand for
+  std::size_t cutIntroducer = 0;  // of the cut sequence after them: ESC [, ESC, 0x9B, ...
+  friend bool operator==(const KeyBytes&, const KeyBytes&) = default;
+};
+KeyBytes PrepareKeys(std::string_view bytes);
+
 class KeyReader {
  public:
   // Maps a terminal cell (counted from 0) to the mouse driver's coordinates of the mode.
@@ -71,12 +116,16 @@ class KeyReader {
   void MovedTo(int column, int row, EventSink& sink, const CellMapper& mapper);
   void SetButtons(int buttons, EventSink& sink, Nanos now);
 
+  // Hands the bytes libtermkey may take over; false when they wait for the rest of a sequence.
+  bool DeliverKeyBytes(std::size_t end, EventSink& sink, const CellMapper& mapper, Nanos now);
+
   TermKey* termkey_;
   // What came after the keys handed to libtermkey: SGR mouse reports are read here, since
   // terminfo's entries for xterm name the start of one as the old mouse encoding's prefix.
   std::string unread_;
   Nanos wait_;
-  std::optional<Nanos> pendingSince_;
+  std::optional<Nanos> pendingSince_;  // libtermkey waits for the rest of a sequence
+  std::optional<Nanos> cutSince_;      // a sequence cut by the read waits here
   int buttons_ = 0;
   std::optional<Nanos> lastChange_;
   std::optional<Nanos> holdUntil_;

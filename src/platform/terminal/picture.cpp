@@ -320,66 +320,88 @@ std::string PicturePainter::EncodeRegion(const Frame& frame, const PictureCells&
   return bytes;
 }
 
-std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
-  std::string out;
-  if (whole) {
-    if (symbolCanvas_ != nullptr) chafa_canvas_unref(symbolCanvas_);
-    ChafaCanvasConfig* config =
-        NewCanvasConfig(CHAFA_PIXEL_MODE_SYMBOLS, cells_.columns, cells_.rows, grid_);
-    chafa_canvas_config_set_work_factor(config, 0.2f);
-    ChafaSymbolMap* map = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(
-        map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF |
-                                          CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
-    chafa_canvas_config_set_symbol_map(config, map);
-    symbolCanvas_ = chafa_canvas_new(config);
-    chafa_symbol_map_unref(map);
-    chafa_canvas_config_unref(config);
-    // The cleared screen: blanks on black, which need not be sent.
-    symbols_.assign(static_cast<std::size_t>(cells_.columns) * cells_.rows,
-                    SymbolCell{0x20, false, false});
-    out += "\x1b[0m\x1b[2J\x1b[?25l";
-  }
-  // A cell shows only a few sub-blocks; averaging would wash the one-pixel lines and the
-  // text of the screen away. A sub-block is lit when any pixel under it is, so every line
-  // the game draws stays visible, if bolder.
-  int poolWidth = cells_.columns * kSymbolColumns;
-  int poolHeight = cells_.rows * kSymbolRows;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(poolWidth) * poolHeight * 4, 0);
-  std::vector<int> litPixels(static_cast<std::size_t>(poolWidth) * poolHeight, 0);
-  std::vector<int> allPixels(litPixels.size(), 0);
-  for (int y = 0; y < frame.height; ++y) {
-    int poolY = SourceOf(y, poolHeight, frame.height);
-    for (int x = 0; x < frame.width; ++x) {
-      std::size_t pool =
-          static_cast<std::size_t>(poolY) * poolWidth + SourceOf(x, poolWidth, frame.width);
-      ++allPixels[pool];
-      if (!Lit(frame.pixels[static_cast<std::size_t>(y) * frame.width + x])) continue;
-      ++litPixels[pool];
-      rgba[pool * 4] = rgba[pool * 4 + 1] = rgba[pool * 4 + 2] = 255;
-    }
-  }
+void PicturePainter::NewSymbolCanvas() {
+  if (symbolCanvas_ != nullptr) chafa_canvas_unref(symbolCanvas_);
+  ChafaCanvasConfig* config =
+      NewCanvasConfig(CHAFA_PIXEL_MODE_SYMBOLS, cells_.columns, cells_.rows, grid_);
+  chafa_canvas_config_set_work_factor(config, 0.2f);
+  ChafaSymbolMap* map = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(
+      map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF |
+                                        CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+  chafa_canvas_config_set_symbol_map(config, map);
+  symbolCanvas_ = chafa_canvas_new(config);
+  chafa_symbol_map_unref(map);
+  chafa_canvas_config_unref(config);
+  // The cleared screen: blanks on black, which need not be sent.
+  symbols_.assign(static_cast<std::size_t>(cells_.columns) * cells_.rows,
+                  SymbolCell{0x20, false, false});
+}
+
+// A cell shows only a few sub-blocks; averaging would wash the one-pixel lines and the text of
+// the screen away. A sub-block is lit when any pixel under it is, so every line the game draws
+// stays visible, if bolder.
+struct PicturePainter::SymbolPool {
+  int width = 0;  // in sub-blocks
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // white where lit
+  std::vector<int> litPixels;
+  std::vector<int> allPixels;
+
   // A pattern finer than the sub-blocks, such as the hatching of a covered field cell, would
   // light all of them and look solid: where every sub-block of a cell is about half lit, the
   // cell shows the medium shade instead.
-  auto textured = [&](int column, int row) {
+  bool Textured(int column, int row) const {
     for (int dy = 0; dy < kSymbolRows; ++dy) {
       for (int dx = 0; dx < kSymbolColumns; ++dx) {
-        std::size_t pool = static_cast<std::size_t>(row * kSymbolRows + dy) * poolWidth +
-                           column * kSymbolColumns + dx;
+        std::size_t pool =
+            static_cast<std::size_t>(row * kSymbolRows + dy) * width + column * kSymbolColumns + dx;
         int lit = litPixels[pool] * 10;
         if (lit < 3 * allPixels[pool] || lit > 7 * allPixels[pool]) return false;
       }
     }
     return true;
-  };
-  for (std::size_t at = 3; at < rgba.size(); at += 4)
-    rgba[at] = 255;
-  chafa_canvas_draw_all_pixels(symbolCanvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
-                               poolWidth, poolHeight, poolWidth * 4);
-  int lastRow = -1;
-  int nextColumn = -1;
-  int colours = -1;
+  }
+};
+
+std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
+  std::string out;
+  if (whole) {
+    NewSymbolCanvas();
+    out += "\x1b[0m\x1b[2J\x1b[?25l";
+  }
+  return out + SendChangedSymbols(DrawSymbols(PoolSymbolPixels(frame)));
+}
+
+PicturePainter::SymbolPool PicturePainter::PoolSymbolPixels(const Frame& frame) const {
+  SymbolPool pool;
+  pool.width = cells_.columns * kSymbolColumns;
+  pool.height = cells_.rows * kSymbolRows;
+  std::size_t blocks = static_cast<std::size_t>(pool.width) * pool.height;
+  pool.rgba.assign(blocks * 4, 0);
+  pool.litPixels.assign(blocks, 0);
+  pool.allPixels.assign(blocks, 0);
+  for (int y = 0; y < frame.height; ++y) {
+    int poolY = SourceOf(y, pool.height, frame.height);
+    for (int x = 0; x < frame.width; ++x) {
+      std::size_t at =
+          static_cast<std::size_t>(poolY) * pool.width + SourceOf(x, pool.width, frame.width);
+      ++pool.allPixels[at];
+      if (!Lit(frame.pixels[static_cast<std::size_t>(y) * frame.width + x])) continue;
+      ++pool.litPixels[at];
+      pool.rgba[at * 4] = pool.rgba[at * 4 + 1] = pool.rgba[at * 4 + 2] = 255;
+    }
+  }
+  for (std::size_t at = 3; at < pool.rgba.size(); at += 4)
+    pool.rgba[at] = 255;
+  return pool;
+}
+
+std::vector<PicturePainter::SymbolCell> PicturePainter::DrawSymbols(const SymbolPool& pool) {
+  chafa_canvas_draw_all_pixels(symbolCanvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pool.rgba.data(),
+                               pool.width, pool.height, pool.width * 4);
+  std::vector<SymbolCell> cells;
+  cells.reserve(symbols_.size());
   for (int row = 0; row < cells_.rows; ++row) {
     for (int column = 0; column < cells_.columns; ++column) {
       gint foreground = 0;
@@ -394,8 +416,23 @@ std::string PicturePainter::PaintSymbols(const Frame& frame, bool whole) {
       if (cell.character == 0x20) uniform = cell.litBackground;
       if (cell.character == 0x2588) uniform = cell.litForeground;
       if (uniform) cell = {*uniform ? 0x2588u : 0x20u, *uniform, false};
-      if (textured(column, row)) cell = {0x2592, true, false};
-      SymbolCell& shown = symbols_[static_cast<std::size_t>(row) * cells_.columns + column];
+      if (pool.Textured(column, row)) cell = {0x2592, true, false};
+      cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+std::string PicturePainter::SendChangedSymbols(const std::vector<SymbolCell>& cells) {
+  std::string out;
+  int lastRow = -1;
+  int nextColumn = -1;
+  int colours = -1;
+  for (int row = 0; row < cells_.rows; ++row) {
+    for (int column = 0; column < cells_.columns; ++column) {
+      std::size_t at = static_cast<std::size_t>(row) * cells_.columns + column;
+      const SymbolCell& cell = cells[at];
+      SymbolCell& shown = symbols_[at];
       if (cell == shown) continue;
       shown = cell;
       if (row != lastRow || column != nextColumn) {

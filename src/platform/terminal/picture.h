@@ -65,8 +65,24 @@ class PicturePainter {
   const PictureCells& Cells() const { return cells_; }
 
  private:
+  struct SymbolCell {
+    std::uint32_t character = 0;
+    bool litForeground = false;
+    bool litBackground = false;
+    friend bool operator==(const SymbolCell&, const SymbolCell&) = default;
+  };
+  // The screen pooled into the sub-blocks of the symbols' cells.
+  struct SymbolPool;
+
   std::string PaintImages(const Frame& frame, bool whole);
   std::string PaintSymbols(const Frame& frame, bool whole);
+  // The symbols mode's steps: a canvas for the cells (the terminal's screen then cleared),
+  // the screen pooled into sub-blocks, the cells chafa draws of them, and the bytes for the
+  // cells that differ from what the terminal shows.
+  void NewSymbolCanvas();
+  SymbolPool PoolSymbolPixels(const Frame& frame) const;
+  std::vector<SymbolCell> DrawSymbols(const SymbolPool& pool);
+  std::string SendChangedSymbols(const std::vector<SymbolCell>& cells);
   std::string EncodeRegion(const Frame& frame, const PictureCells& region);
   // Whether the part of the screen under a cell differs from the last picture.
   bool CellChanged(const Frame& frame, int column, int row) const;
@@ -80,13 +96,7 @@ class PicturePainter {
 
   ChafaTermInfo* termInfo_ = nullptr;
   ChafaCanvas* symbolCanvas_ = nullptr;
-  struct SymbolCell {
-    std::uint32_t character = 0;
-    bool litForeground = false;
-    bool litBackground = false;
-    friend bool operator==(const SymbolCell&, const SymbolCell&) = default;
-  };
-  std::vector<SymbolCell> symbols_;
+  std::vector<SymbolCell> symbols_;  // what the terminal shows
 };
 
 // The kitty graphics command that shows an RGB image of w x h pixels over that many cells at

@@ -12,6 +12,7 @@
 #include <climits>
 
 #include "platform/system_clock.h"
+#include "platform/terminal/terminal_limits.h"
 
 namespace vardeks::terminal {
 
@@ -202,15 +203,8 @@ std::string Session::Ask(std::string_view questions, std::string_view lastAnswer
 
 CellGrid Session::Grid(CellGrid fallback) const {
   winsize size{};
-  CellGrid grid = fallback;
-  if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return grid;
-  grid.columns = size.ws_col;
-  grid.rows = size.ws_row;
-  if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
-    grid.cellWidth = size.ws_xpixel / size.ws_col;
-    grid.cellHeight = size.ws_ypixel / size.ws_row;
-  }
-  return grid;
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0) return fallback;
+  return GridOfWindow({size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel}, fallback);
 }
 
 bool Session::TakeResize() {
