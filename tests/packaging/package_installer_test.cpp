@@ -32,14 +32,6 @@ void MakeUserPath(const fs::path& bin) {
   fs::permissions(bin / "id", fs::perms::owner_all);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 TEST(PackageInstaller, WithoutRootOrSudoPrintsEachCommandWholeOnALineOfItsOwn) {
   TemporaryFolder folder;
   fs::path bin = folder.Path() / "bin";
@@ -53,7 +45,8 @@ TEST(PackageInstaller, WithoutRootOrSudoPrintsEachCommandWholeOnALineOfItsOwn) {
 
   // Each command the player is told to run, as it would be pasted into a shell.
   std::vector<std::string> commands;
-  for (const std::string& line : Lines(run.errors)) {
+  std::istringstream errors(run.errors);
+  for (std::string line; std::getline(errors, line);) {
     std::size_t quotes = std::count(line.begin(), line.end(), '\'');
     EXPECT_EQ(quotes % 2, 0u) << "a quote is left open on the line: " << line;
     if (line.find("su -c '") != std::string::npos) commands.push_back(line);
