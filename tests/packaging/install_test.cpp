@@ -354,8 +354,12 @@ TEST_F(Installed, GameIsBuiltWithDebiansHardening) {
   EXPECT_NE(segments.output.find("GNU_RELRO"), std::string::npos) << "not linked with -z relro";
   EXPECT_NE(symbols.output.find(" __stack_chk_fail"), std::string::npos)
       << "no function has the stack protector";
-  EXPECT_NE(symbols.output.find("_chk@"), std::string::npos)
-      << "no C library call is fortified (_FORTIFY_SOURCE)";
+  // With Clang, Debian 12's C library fortifies none of the calls the game makes through its
+  // headers (its printf checks need GCC's builtins), so only GCC's game shows them.
+  if (VARDEKS_BUILT_BY_GCC) {
+    EXPECT_NE(symbols.output.find("_chk@"), std::string::npos)
+        << "no C library call is fortified (_FORTIFY_SOURCE)";
+  }
 }
 
 // The path the dynamic loader takes for a library, or nothing when it finds none.
