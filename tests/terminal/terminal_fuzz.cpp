@@ -149,6 +149,13 @@ std::vector<std::string> TerminalSeedInputs() {
       "\x1b[<2;11;11M\x1b[<2;11;11m\x1b[<0;5;15m\x1b[<64;1;1Mq",
       "\x1b[M !!\x1b[M#!!\x1b[M@\"\"",
       "\x1b[32;500;500M\x1b[35;99999999999;1M",
+      // What once made libtermkey read outside its tables, in the pieces the reads cut.
+      "\x9b#E",
+      "\x1b[M\x1b[3\x1b[%A",
+      "\x1b[;u\x1b[u",
+      "\x1b[?A\x1b[?63;1;2;Z",
+      "\x9b<M\x1b[ D",
+      "\xcb\x9b\x1b[*D",
   };
 }
 

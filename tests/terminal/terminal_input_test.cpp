@@ -175,6 +175,9 @@ TEST(TerminalKeyBytes, SequencesLibtermkeyCannotReadAreDefusedAndCutOnesWait) {
       {"an Esc last", "q\x1b", {"q", 1, 1}},
       {"a sequence cut", "q\x1b[1;", {"q", 1, 2}},
       {"an 8-bit one cut", "q\x9b", {"q", 1, 1}},
+      {"a character cut", "q\xe2\x98", {"q", 1, 1}},
+      {"a character cut before 0x9B", "q\xcb", {"q", 1, 1}},
+      {"a character whole", "q\xcb\x9b\x1b[*D", {"q\xcb\x9b\x1b[*@", 7, 0}},
       {"a sequence ended by a bracket", "\x1b[<\xff\x1b[(A", {"\x1b[<\xff\x1b[(A", 8, 0}},
   };
   for (const Case& c : cases) {

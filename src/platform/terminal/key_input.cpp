@@ -227,6 +227,7 @@ int Utf8Continuations(unsigned char lead) {
 KeyBytes PrepareKeys(std::string_view bytes) {
   KeyBytes keys;
   int continuations = 0;  // still to come of a UTF-8 character
+  std::size_t character = 0;
   for (std::size_t at = 0; at < bytes.size();) {
     auto byte = static_cast<unsigned char>(bytes[at]);
     std::size_t introducer = 0;
@@ -246,6 +247,7 @@ KeyBytes PrepareKeys(std::string_view bytes) {
     }
     if (unit == Unit::kText) {
       bool continues = continuations > 0 && byte >= 0x80 && byte <= 0xBF;
+      if (!continues) character = at;
       continuations = continues ? continuations - 1 : Utf8Continuations(byte);
       keys.ready += bytes[at];
       keys.taken = ++at;
@@ -267,6 +269,13 @@ KeyBytes PrepareKeys(std::string_view bytes) {
       }
     }
     keys.taken = at = end;
+  }
+  if (continuations > 0) {
+    // A character cut by the read: libtermkey would join the next read's first bytes to it,
+    // which the next read alone cannot tell.
+    keys.ready.resize(keys.ready.size() - (bytes.size() - character));
+    keys.taken = character;
+    keys.cutIntroducer = 1;
   }
   return keys;
 }
