@@ -69,12 +69,13 @@ MouseScan ScanMouseReport(std::string_view afterPrefix);
 // byte below 0x40 or above 0x7F, the final byte, and for the old mouse encoding three bytes
 // more. Control strings (ESC P, ESC ] to ESC \) and sequences longer than any key's are no
 // keys and are dropped. libtermkey is handed only whole sequences, so that what it keeps
-// between two reads never opens one: a sequence the read cut, or an Esc that may start one,
-// is left (`taken` stops before it) until the rest comes or the wait for it ends.
+// between two reads never opens one: a sequence or a UTF-8 character the read cut, or an Esc
+// that may start a sequence, is left (`taken` stops before it) until the rest comes or the
+// wait for it ends.
 struct KeyBytes {
   std::string ready;              // for libtermkey
   std::size_t taken = 0;          // the bytes of the input they stand for
-  std::size_t cutIntroducer = 0;  // of the cut sequence after them: ESC [, ESC, 0x9B, ...
+  std::size_t cutIntroducer = 0;  // of what the read cut after them: ESC [, ESC, 0x9B, ...
   friend bool operator==(const KeyBytes&, const KeyBytes&) = default;
 };
 KeyBytes PrepareKeys(std::string_view bytes);
@@ -116,7 +117,8 @@ class KeyReader {
   void MovedTo(int column, int row, EventSink& sink, const CellMapper& mapper);
   void SetButtons(int buttons, EventSink& sink, Nanos now);
 
-  // Hands the bytes libtermkey may take over; false when they wait for the rest of a sequence.
+  // Hands the keys before `end` to libtermkey and on; false when some wait for the rest of a
+  // sequence.
   bool DeliverKeyBytes(std::size_t end, EventSink& sink, const CellMapper& mapper, Nanos now);
 
   TermKey* termkey_;
