@@ -108,12 +108,16 @@ void LoadRecordsFile(Game& g) {
   }
   if (isNew) {
     static_cast<Settings&>(g) = NewFileSettings();
+    // Each open flushed to the disk before it is closed, as every save is: a power loss soon
+    // after the first start cannot take back what the game counted as written.
     OpenRecordsFile settings(g, handler, FileAccess::kWrite, FileLock::kShared);
     settings.WriteSettings();
+    settings.Flush();
     settings.Close();
     SetAllTimes(g.fileRecords, kEmptyTime);
     OpenRecordsFile records(g, handler, FileAccess::kWrite, FileLock::kShared);
     records.WriteAllRecords();
+    records.Flush();
     records.Close();
   } else {
     OpenRecordsFile settings(g, handler, FileAccess::kRead, FileLock::kShared);
