@@ -2,6 +2,7 @@
 // stands for the game, flock(1) for another program that holds the file. Every process runs
 // under a time limit, so a case that would hang fails instead.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -215,6 +216,22 @@ TEST(RealProcesses, SixteenCopiesExitingTogetherLoseNoTime) {
     EXPECT_EQ(TableOf(folder, 7), Ranks(7, all));
     EXPECT_EQ(TableOf(folder, 8), Ranks(8, {}));
   }
+}
+
+// A program that cannot start fails its test with the reason, not with a bare status 127:
+// one that is not there, and one in a folder that the user it runs as cannot enter.
+TEST(ChildProcessStart, AProgramThatCannotStartSaysWhy) {
+  EXPECT_NONFATAL_FAILURE(ChildProcess({"/nonexistent/vardeks-records-driver"}, "/"),
+                          "could not start /nonexistent/vardeks-records-driver in /: could not "
+                          "run the program (No such file or directory)");
+  if (::geteuid() != 0) return;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        TempFolder hidden;  // mode 0700, root's
+        std::filesystem::copy_file(VARDEKS_RECORDS_DRIVER, hidden / "driver");
+        ChildProcess copy({(hidden / "driver").string()}, "/", kNobody);
+      },
+      "as user 65534 in /: could not run the program (Permission denied)");
 }
 
 struct Refusal {
