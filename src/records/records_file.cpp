@@ -108,15 +108,15 @@ void LoadRecordsFile(Game& g) {
   }
   if (isNew) {
     static_cast<Settings&>(g) = NewFileSettings();
-    // Each open flushed to the disk before it is closed, as every save is: a power loss soon
-    // after the first start cannot take back what the game counted as written.
     OpenRecordsFile settings(g, handler, FileAccess::kWrite, FileLock::kShared);
     settings.WriteSettings();
-    settings.Flush();
     settings.Close();
     SetAllTimes(g.fileRecords, kEmptyTime);
     OpenRecordsFile records(g, handler, FileAccess::kWrite, FileLock::kShared);
     records.WriteAllRecords();
+    // The whole new file on the disk, as every save is, so that a power loss soon after the
+    // first start cannot take back what the game counted as written. Once is enough: the
+    // flush takes the settings written before with it, and start-up waits for it.
     records.Flush();
     records.Close();
   } else {

@@ -105,7 +105,7 @@ TEST(LoadRecordsFile, OpensAndTransfersComeInTheirOrderAtTheirOffsets) {
       "open write shared"};
   for (int n = 0; n < 6; ++n)
     expected.push_back("write " + std::to_string(2 * n) + " 2");
-  expected.insert(expected.end(), {"flush", "close", "open write shared"});
+  expected.insert(expected.end(), {"close", "open write shared"});
   for (int offset = 120; offset <= 2028; offset += 12)
     expected.push_back("write " + std::to_string(offset) + " 12");
   expected.insert(expected.end(), {"flush", "close"});
@@ -335,13 +335,12 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
       {"new", "open write shared", 1},  // the settings write open
       {"new", "write 0 2", 1},
       {"new", "write 10 2", 1},
-      {"new", "flush", 1},
       {"new", "close", 3},
       {"new", "open write shared", 2},  // the records write open
       {"new", "write 120 12", 1},
       {"new", "write 1080 12", 1},
       {"new", "write 2028 12", 1},
-      {"new", "flush", 2},
+      {"new", "flush", 1},
       {"new", "close", 4},
       {"old", "open read shared", 2},  // the settings read open
       {"old", "read 0 2", 1},
