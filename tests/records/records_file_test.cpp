@@ -373,6 +373,7 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
       {FileFault::kDeviceIo, 1, "vardeks.rec: Device I/O error (Input/output error)", 0},
       {FileFault::kPathAccess, 1, "vardeks.rec: Path/File access error (No such file or directory)",
        0},
+      {FileFault::kNotAFile, 1, "vardeks.rec: Path/File access error (not a regular file)", 0},
       {FileFault::kOther, 1, "vardeks.rec: Too many open files", 0},
   };
   // What each phase leaves when nothing fails.
