@@ -22,14 +22,17 @@ bool SaneCellSize(int width, int height) {
 }
 
 CellGrid GridOfWindow(WindowSize window, CellGrid fallback) {
-  if (window.columns <= 0 || window.rows <= 0) return fallback;
   CellGrid grid = fallback;
-  grid.columns = std::min(window.columns, kMaxGridCells);
-  grid.rows = std::min(window.rows, kMaxGridCells);
-  if (window.pixelWidth >= window.columns && window.pixelHeight >= window.rows) {
-    grid.cellWidth = window.pixelWidth / window.columns;
-    grid.cellHeight = window.pixelHeight / window.rows;
+  if (window.columns > 0 && window.rows > 0) {
+    grid.columns = window.columns;
+    grid.rows = window.rows;
+    if (window.pixelWidth >= window.columns && window.pixelHeight >= window.rows) {
+      grid.cellWidth = window.pixelWidth / window.columns;
+      grid.cellHeight = window.pixelHeight / window.rows;
+    }
   }
+  grid.columns = std::clamp(grid.columns, 1, kMaxGridCells);
+  grid.rows = std::clamp(grid.rows, 1, kMaxGridCells);
   if (!SaneCellSize(grid.cellWidth, grid.cellHeight)) {
     grid.cellWidth = fallback.cellWidth;
     grid.cellHeight = fallback.cellHeight;

@@ -36,8 +36,8 @@ struct WindowSize {
   int pixelHeight = 0;
 };
 
-// The grid for that window: `fallback` when the window has no cells; at most kMaxGridCells
-// each way; the cell size from the pixels when they are told and believable, else the
+// The grid for that window, or the fallback's when the window has no cells: at most
+// kMaxGridCells each way; the cell size from the pixels when they are told and believable, else the
 // fallback's. A cell size whose grid would span more than kMaxGridPixels is scaled down,
 // both ways alike, so the cells keep their shape.
 CellGrid GridOfWindow(WindowSize window, CellGrid fallback);
