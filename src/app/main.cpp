@@ -18,7 +18,8 @@
 int main(int argc, char** argv) {
   vardeks::terminal::CommandLine line = vardeks::terminal::ParseCommandLine(argc, argv);
   if (line.unknown) {
-    std::fprintf(stderr, "vardeks: unknown option %s (known: --terminal[=kitty|sixel|symbols])\n",
+    std::fprintf(stderr,
+                 "vardeks: unknown option %s (known: --terminal[=kitty|sixel|symbols|text])\n",
                  line.unknown->c_str());
     return 2;
   }

@@ -124,7 +124,8 @@ void VirtualTerminal::Run(std::string_view bytes) {
 
 void VirtualTerminal::Put(char32_t character) {
   if (row_ < 1 || row_ > rows_ || column_ < 1 || column_ > columns_) return;
-  cells_[(row_ - 1) * columns_ + column_ - 1] = {character, foreground_, background_};
+  cells_[(row_ - 1) * columns_ + column_ - 1] = {character, foreground_, background_,
+                                                 bold_,     underline_,  reverse_};
   // Without autowrap the cursor stays in the last column.
   if (column_ < columns_) ++column_;
 }
@@ -152,6 +153,13 @@ void VirtualTerminal::Csi(std::string_view parameters, char final) {
         if (code == 0) {
           foreground_ = 7;
           background_ = 0;
+          bold_ = underline_ = reverse_ = false;
+        } else if (code == 1 || code == 22) {
+          bold_ = code == 1;
+        } else if (code == 4 || code == 24) {
+          underline_ = code == 4;
+        } else if (code == 7 || code == 27) {
+          reverse_ = code == 7;
         } else if (code >= 30 && code <= 37) {
           foreground_ = code - 30;
         } else if (code >= 90 && code <= 97) {

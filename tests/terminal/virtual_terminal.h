@@ -14,6 +14,9 @@ struct VirtualCell {
   char32_t character = U' ';
   int foreground = 7;  // ANSI colour 0-15
   int background = 0;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
 };
 
 class VirtualTerminal {
@@ -50,6 +53,9 @@ class VirtualTerminal {
   int column_ = 1;
   int foreground_ = 7;
   int background_ = 0;
+  bool bold_ = false;
+  bool underline_ = false;
+  bool reverse_ = false;
   bool cursorVisible_ = true;
   int images_ = 0;
   std::string kittyPayload_;
