@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tmux.h"
+#include "virtual_terminal.h"
 
 namespace vardeks::terminal::test {
 namespace {
@@ -35,6 +36,8 @@ struct Size {
   int columns;
   int rows;
   const char* term;  // nullptr: tmux's own
+  bool noColor;
+  const char* name;
 };
 
 std::vector<std::u32string> Lines(const std::string& text) {
@@ -89,6 +92,7 @@ class TextGameInTmux : public testing::TestWithParam<Size> {
   void Start() {
     std::vector<std::string> environment;
     if (GetParam().term != nullptr) environment.push_back(std::string("TERM=") + GetParam().term);
+    if (GetParam().noColor) environment.push_back("NO_COLOR=1");
     tmux_ = std::make_unique<Tmux>("cd " + Quote(folder_.string()) + " && " + VARDEKS_SEEDED + " " +
                                        std::to_string(kSeed) + " --terminal",
                                    GetParam().columns, GetParam().rows, environment);
@@ -97,11 +101,11 @@ class TextGameInTmux : public testing::TestWithParam<Size> {
   bool Shows(const std::string& text) {
     return Tmux::Eventually([&] { return tmux_->Capture().find(text) != std::string::npos; });
   }
-  // The board after these keys from the level menu, as the script runner plays them with
-  // the same seed.
-  Board ScriptBoard(const std::vector<std::string>& keys) {
+  // The board after these keys in the game that `level` started from the level menu, as the
+  // script runner plays them with the same seed.
+  Board ScriptBoard(const std::vector<std::string>& keys, const std::string& level = "Enter") {
     std::ofstream script(folder_ / "script" / "keys");
-    script << "key Enter\n";
+    script << "key " << level << "\n";
     for (const std::string& key : keys)
       script << "key " << key << "\n";
     script << "dump board\n";
@@ -129,18 +133,24 @@ class TextGameInTmux : public testing::TestWithParam<Size> {
     }
     return board;
   }
-  // The two terminal columns of a field cell (from 1) on the captured screen: right of the
-  // frame's top left corner, below it.
-  std::u32string CellShown(const std::vector<std::u32string>& screen, int x, int y) {
+  // Where a field cell (from 1) is on the captured screen: the row and first column (from
+  // 0) of its two terminal cells, below the frame's top edge and right of its start. The
+  // largest field reaches the screen's left edge, where its frame has no corner.
+  static std::pair<int, int> CellAt(const std::vector<std::u32string>& screen, int x, int y) {
     for (std::size_t row = 0; row < screen.size(); ++row) {
-      std::size_t corner = screen[row].find(U'\u250c');
-      if (corner == std::u32string::npos) continue;
-      std::size_t line = row + static_cast<std::size_t>(y);
-      std::size_t column = corner + 1 + 2 * static_cast<std::size_t>(x - 1);
-      if (line >= screen.size() || column + 2 > screen[line].size()) return U"??";
-      return screen[line].substr(column, 2);
+      if (screen[row].find(U'\u2510') == std::u32string::npos) continue;
+      std::size_t first = screen[row].find(U'\u2500');
+      return {static_cast<int>(row) + y, static_cast<int>(first) + 2 * (x - 1)};
     }
-    return U"no frame";
+    return {-1, -1};
+  }
+  static std::u32string CellShown(const std::vector<std::u32string>& screen, int x, int y) {
+    auto [row, column] = CellAt(screen, x, y);
+    if (row < 0) return U"no frame";
+    auto line = static_cast<std::size_t>(row);
+    if (line >= screen.size() || static_cast<std::size_t>(column) + 2 > screen[line].size())
+      return U"??";
+    return screen[line].substr(static_cast<std::size_t>(column), 2);
   }
   // Keys from the centre cell of the Beginner field to its top left cell.
   static std::vector<std::string> ToTopLeft() { return std::vector<std::string>(7, "Home"); }
@@ -168,8 +178,22 @@ void ExpectScreenShowsBoard(const Board& board,
   }
 }
 
-TEST_P(TextGameInTmux, MenusFitTheTerminal) {
+TEST_P(TextGameInTmux, MenusFitTheTerminalInItsColours) {
   Start();
+  // The chosen item: bright white, or bold where the terminal has 8 colours or none.
+  VirtualTerminal vt(GetParam().columns, GetParam().rows, 8, 16);
+  std::istringstream captured(tmux_->Capture(true));
+  std::string text;
+  for (int row = 1; row <= GetParam().rows && std::getline(captured, text); ++row)
+    vt.Run("\x1b[" + std::to_string(row) + ";1H\x1b[0m" + text);
+  for (int row = 1; row <= GetParam().rows; ++row) {
+    std::size_t at = vt.RowText(row).find("Beginner");
+    if (at == std::string::npos) continue;
+    const VirtualCell& cell = vt.Cell(row, static_cast<int>(at) + 1);
+    bool plain = GetParam().noColor || GetParam().term != nullptr;
+    EXPECT_EQ(cell.foreground, plain ? 7 : 15) << tmux_->Capture(true);
+    EXPECT_EQ(cell.bold, plain) << tmux_->Capture(true);
+  }
   for (const char* item :
        {"Beginner", "Intermediate", "Expert", "Professional", "Custom", "Options...", "Exit"}) {
     EXPECT_NE(tmux_->Capture().find(item), std::string::npos) << item << "\n" << tmux_->Capture();
@@ -314,13 +338,53 @@ TEST_P(TextGameInTmux, ProfessionalIsWhollyVisible) {
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
 }
 
+TEST_P(TextGameInTmux, MouseClicksReachTheCellsUnderThemOnTheLargestField) {
+  Start();
+  Board board = ScriptBoard({}, "Down Down Down Enter");
+  ASSERT_EQ(board.size(), 22u) << "the script runner's board";
+  tmux_->Keys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(Shows("\u2510")) << tmux_->Capture();
+  // A safe cell near the far corner, and the top left cell.
+  int safeX = 0;
+  int safeY = 0;
+  for (int y = 22; y >= 1 && safeX == 0; --y)
+    for (int x = 39; x >= 30 && safeX == 0; --x)
+      if ((board[y - 1][x - 1] & kBombBit) == 0) {
+        safeX = x;
+        safeY = y;
+      }
+  ASSERT_GT(safeX, 0);
+  std::vector<std::u32string> screen = Lines(tmux_->Capture());
+  auto click = [&](int x, int y, int half, int button) {
+    auto [row, column] = CellAt(screen, x, y);
+    std::string at = std::to_string(column + half + 1) + ";" + std::to_string(row + 1);
+    tmux_->Literal("\x1b[<" + std::to_string(button) + ";" + at + "M");
+    tmux_->Literal("\x1b[<" + std::to_string(button) + ";" + at + "m");
+  };
+  // The right button on the first character of the top left cell marks it; the left one on
+  // the second character of the safe cell uncovers it.
+  click(1, 1, 0, 2);
+  ASSERT_TRUE(Tmux::Eventually([&] {
+    return CellShown(Lines(tmux_->Capture()), 1, 1) == U"\u2588\u2588";
+  })) << tmux_->Capture();
+  click(safeX, safeY, 1, 0);
+  int number = board[safeY - 1][safeX - 1] & 15;
+  std::u32string expected =
+      number == 0 ? U"  " : std::u32string{U' ', static_cast<char32_t>(U'0' + number)};
+  ASSERT_TRUE(Tmux::Eventually([&] {
+    return CellShown(Lines(tmux_->Capture()), safeX, safeY) == expected;
+  })) << "cell "
+      << safeX << "," << safeY << "\n"
+      << tmux_->Capture();
+  tmux_->Keys({"Escape"});
+  ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, TextGameInTmux,
-                         testing::Values(Size{80, 24, nullptr}, Size{80, 25, "linux"}),
-                         [](const testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows) +
-                                  (info.param.term != nullptr ? "_linux" : "");
-                         });
+                         testing::Values(Size{80, 24, nullptr, false, "80x24"},
+                                         Size{80, 25, "linux", false, "80x25_linux"},
+                                         Size{80, 24, nullptr, true, "80x24_no_colour"}),
+                         [](const testing::TestParamInfo<Size>& info) { return info.param.name; });
 
 // A terminal that answers none of the questions asked at start: the game comes up as text
 // after a moment rather than waiting for answers.
