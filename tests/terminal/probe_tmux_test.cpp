@@ -59,15 +59,6 @@ class ProbeInTmux : public testing::Test {
     EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
     EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
   }
-  static std::string ReadCommand(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char chunk[1024];
-    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe))
-      output.append(chunk, got);
-    pclose(pipe);
-    return output;
-  }
 
   std::filesystem::path folder_;
   std::filesystem::path report_;

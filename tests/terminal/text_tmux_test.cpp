@@ -58,23 +58,6 @@ std::vector<std::u32string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string Utf8Of(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 using Board = std::vector<std::vector<int>>;  // [row][column] from 0
 
 class TextGameInTmux : public testing::TestWithParam<Size> {
@@ -112,14 +95,8 @@ class TextGameInTmux : public testing::TestWithParam<Size> {
     script.close();
     std::string command = "cd " + Quote((folder_ / "script").string()) + " && " + VARDEKS_SCRIPT +
                           " --modes 4 --seed " + std::to_string(kSeed) + " keys";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char chunk[4096];
-    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe))
-      output.append(chunk, got);
-    pclose(pipe);
     Board board;
-    std::istringstream lines(output);
+    std::istringstream lines(ReadCommand(command));
     std::string line;
     while (std::getline(lines, line)) {
       if (line.size() < 4 || line.find_first_not_of("0123456789abcdefABCDEF ") != std::string::npos)
@@ -171,7 +148,7 @@ void ExpectScreenShowsBoard(const Board& board,
         int number = word & 15;
         expected = number == 0 ? U"  " : std::u32string{U' ', static_cast<char32_t>(U'0' + number)};
       }
-      EXPECT_EQ(Utf8Of(shown(x, y)), Utf8Of(expected))
+      EXPECT_EQ(Utf8Text(shown(x, y)), Utf8Text(expected))
           << "cell " << x << "," << y << " word " << std::hex << word << "\n"
           << capture;
     }
@@ -304,10 +281,11 @@ TEST_P(TextGameInTmux, LossShowsTheBombsAndTheCrossedOutMark) {
           << tmux_->Capture();
     }
   }
-  EXPECT_EQ(Utf8Of(shown(safeX, safeY)), "XX") << tmux_->Capture();
+  EXPECT_EQ(Utf8Text(shown(safeX, safeY)), "XX") << tmux_->Capture();
   std::u32string explosion = shown(bombX, bombY);
   for (char32_t c : explosion)
-    EXPECT_TRUE(c == U'\u2591' || c == U'\u2593') << Utf8Of(explosion) << "\n" << tmux_->Capture();
+    EXPECT_TRUE(c == U'\u2591' || c == U'\u2593') << Utf8Text(explosion) << "\n"
+                                                  << tmux_->Capture();
   tmux_->Keys({"Escape"});
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
 }
@@ -333,7 +311,7 @@ TEST_P(TextGameInTmux, ProfessionalIsWhollyVisible) {
   while (edge < screen.size() && screen[edge].find(U'\u2510') == std::u32string::npos)
     ++edge;
   ASSERT_GT(edge, 0u) << tmux_->Capture();
-  EXPECT_NE(Utf8Of(screen[edge - 1]).find(" 200 "), std::string::npos) << tmux_->Capture();
+  EXPECT_NE(Utf8Text(screen[edge - 1]).find(" 200 "), std::string::npos) << tmux_->Capture();
   tmux_->Keys({"Escape"});
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
 }

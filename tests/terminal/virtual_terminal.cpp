@@ -61,10 +61,9 @@ VirtualTerminal::VirtualTerminal(int columns, int rows, int cellWidth, int cellH
       cells_(static_cast<std::size_t>(columns) * rows),
       pixels_(static_cast<std::size_t>(columns) * cellWidth * rows * cellHeight, 0) {}
 
-std::string VirtualTerminal::RowText(int row) const {
+std::string Utf8Text(std::u32string_view characters) {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) {
-    char32_t c = Cell(row, column).character;
+  for (char32_t c : characters) {
     if (c < 0x80) {
       text += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -77,6 +76,13 @@ std::string VirtualTerminal::RowText(int row) const {
     }
   }
   return text;
+}
+
+std::string VirtualTerminal::RowText(int row) const {
+  std::u32string characters;
+  for (int column = 1; column <= columns_; ++column)
+    characters += Cell(row, column).character;
+  return Utf8Text(characters);
 }
 
 void VirtualTerminal::Run(std::string_view bytes) {

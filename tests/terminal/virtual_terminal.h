@@ -19,6 +19,9 @@ struct VirtualCell {
   bool reverse = false;
 };
 
+// Characters as UTF-8.
+std::string Utf8Text(std::u32string_view text);
+
 class VirtualTerminal {
  public:
   VirtualTerminal(int columns, int rows, int cellWidth, int cellHeight);
