@@ -312,8 +312,12 @@ TEST_P(TextGameInTmux, ProfessionalIsWhollyVisible) {
     ++edge;
   ASSERT_GT(edge, 0u) << tmux_->Capture();
   EXPECT_NE(Utf8Text(screen[edge - 1]).find(" 200 "), std::string::npos) << tmux_->Capture();
+  // The level menu afterwards is where it was before the game, from the screen's first row.
   tmux_->Keys({"Escape"});
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
+  std::vector<std::u32string> menu = Lines(tmux_->Capture());
+  ASSERT_GT(menu.size(), 6u);
+  EXPECT_NE(Utf8Text(menu[6]).find("Beginner"), std::string::npos) << tmux_->Capture();
 }
 
 TEST_P(TextGameInTmux, MouseClicksReachTheCellsUnderThemOnTheLargestField) {

@@ -116,6 +116,8 @@ Terminal::~Terminal() {
 void Terminal::ModeChanged(const DisplayMode& mode) {
   mode_ = mode;
   lastFrame_.reset();
+  // A new screen starts from its top rows; the window moves down only when it must.
+  window_ = {};
   Repaint();
 }
 
