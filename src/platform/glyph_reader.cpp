@@ -50,7 +50,22 @@ std::u16string GlyphReader::CellRows(const Screen& screen, int row, int column, 
   return cell;
 }
 
+bool GlyphReader::Blank(const Screen& screen, int row, int column) const {
+  const auto& pixels = screen.Pixels();
+  int top = (row - 1) * mode_.charHeight;
+  int left = (column - 1) * mode_.charWidth;
+  for (int y = top; y < top + mode_.charHeight && y < mode_.height; ++y) {
+    auto begin = pixels.begin() + static_cast<std::ptrdiff_t>(y) * mode_.width + left;
+    if (std::any_of(begin, begin + mode_.charWidth, [](std::uint8_t on) { return on != 0; })) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<std::uint8_t> GlyphReader::At(const Screen& screen, int row, int column) const {
+  // Most of a screen is blank; those cells need no look-up.
+  if (Blank(screen, row, column)) return std::uint8_t{' '};
   bool cut = row == mode_.rows && cutRows_ < font_.height;
   const auto& index = cut ? cut_ : whole_;
   auto it = index.find(CellRows(screen, row, column, 0, cut ? cutRows_ : font_.height));

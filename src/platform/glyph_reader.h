@@ -28,6 +28,7 @@ class GlyphReader {
                                       int endRow) const;
 
  private:
+  bool Blank(const Screen& screen, int row, int column) const;
   // The cell's pixel rows, as the font keeps its rows.
   std::u16string CellRows(const Screen& screen, int row, int column, int firstRow,
                           int endRow) const;

@@ -250,19 +250,39 @@ void DrawFrame(CharPicture& picture, int left, int top, int right, int bottom, b
   }
 }
 
+// The character cells of a field cell's number.
+int NumberColumn(const DisplayMode& mode, const FieldGeometry& field, const FoundField& found,
+                 int cell) {
+  return (found.x + cell * field.cellWidth + field.numberX) / mode.charWidth + 1;
+}
+int NumberRow(const DisplayMode& mode, const FieldGeometry& field, const FoundField& found,
+              int cell) {
+  return (found.y + cell * field.cellHeight + field.numberY) / mode.charHeight + 1;
+}
+
+// The characters the field and its frame take: a field cell is the character of its number
+// and the one before it, as the mouse finds it, since the middle pixels of both lie over the
+// cell; the frame is just outside. Rows and columns from 1, the last ones included.
+struct FieldArea {
+  int top, left, bottom, right;
+  bool Holds(int row, int column) const {
+    return row >= top && row <= bottom && column >= left && column <= right;
+  }
+};
+
+FieldArea AreaOf(const DisplayMode& mode, const FieldGeometry& field, const FoundField& found) {
+  return {NumberRow(mode, field, found, 0) - 1, NumberColumn(mode, field, found, 0) - 2,
+          NumberRow(mode, field, found, found.rows - 1) + 1,
+          NumberColumn(mode, field, found, found.columns - 1) + 1};
+}
+
 void PutField(CharPicture& picture, const Screen& screen, const GlyphReader& glyphs,
               const Pixels& pixels, const FieldGeometry& field, const FoundField& found) {
   const DisplayMode& mode = glyphs.Mode();
-  auto numberColumn = [&](int cell) {
-    return (found.x + cell * field.cellWidth + field.numberX) / mode.charWidth + 1;
-  };
-  auto numberRow = [&](int cell) {
-    return (found.y + cell * field.cellHeight + field.numberY) / mode.charHeight + 1;
-  };
-  // A field cell is the character of its number and the one before it, as the mouse finds
-  // it: the middle pixels of both lie over the cell.
-  DrawFrame(picture, numberColumn(0) - 2, numberRow(0) - 1, numberColumn(found.columns - 1) + 1,
-            numberRow(found.rows - 1) + 1, found.bottomShown);
+  auto numberColumn = [&](int cell) { return NumberColumn(mode, field, found, cell); };
+  auto numberRow = [&](int cell) { return NumberRow(mode, field, found, cell); };
+  FieldArea area = AreaOf(mode, field, found);
+  DrawFrame(picture, area.left, area.top, area.right, area.bottom, found.bottomShown);
   for (int cellRow = 0; cellRow < found.rows; ++cellRow) {
     int py = found.y + cellRow * field.cellHeight;
     int row = numberRow(cellRow);
@@ -368,14 +388,18 @@ CharPicture ReadGraphics(const Screen& screen, const GlyphReader& glyphs,
   picture.rows = mode.rows;
   picture.plain = true;
   picture.cells.resize(static_cast<std::size_t>(mode.columns) * mode.rows);
-  for (int row = 1; row <= mode.rows; ++row) {
-    for (int column = 1; column <= mode.columns; ++column)
-      picture.At(row, column).character = Glyph(screen, glyphs, pixels, row, column);
-  }
   FieldGeometry field(mode);
-  if (std::optional<FoundField> found = FindField(pixels, field)) {
-    PutField(picture, screen, glyphs, pixels, field, *found);
+  std::optional<FoundField> found = FindField(pixels, field);
+  // The field's characters come from its pictures; the rest of the screen is read as text.
+  std::optional<FieldArea> area;
+  if (found) area = AreaOf(mode, field, *found);
+  for (int row = 1; row <= mode.rows; ++row) {
+    for (int column = 1; column <= mode.columns; ++column) {
+      if (area && area->Holds(row, column)) continue;
+      picture.At(row, column).character = Glyph(screen, glyphs, pixels, row, column);
+    }
   }
+  if (found) PutField(picture, screen, glyphs, pixels, field, *found);
   if (pointer) {
     int row = std::clamp(pointer->y / mode.charHeight + 1, 1, mode.rows);
     int column = std::clamp(pointer->x / mode.charWidth + 1, 1, mode.columns);
