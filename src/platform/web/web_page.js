@@ -1,0 +1,350 @@
+// The page around the game: the canvas, the events that become the player's keys, mouse and
+// touch, the sleep that hands the page back to the browser, the records file in the
+// browser's storage with the browser's locks, and the controls beside the game's screen.
+var vardeksPage = (function() {
+  'use strict';
+  var FILE_PREFIX = 'vardeks/';
+  var LOCK_NAME = 'vardeks.rec';
+  var LONG_PRESS_MS = 500;
+  var page = {
+    events: [],
+    wake: null,        // the sleeping game's wake-up, while it sleeps
+    timer: 0,
+    lockWake: null,    // the game waiting for a lock's answer
+    locks: {},
+    lockCount: 0,
+    unloading: false,
+    ended: false,
+    restartSaid: null,
+    upload: null,
+    storageOk: true,
+    storageSaid: false,
+    files: {},         // what could not be kept in the storage, for as long as the page lives
+    ctx: null,
+    image: null,
+    firstFrame: 0,
+    lastKeyTime: 0,
+    lastPutTime: 0,
+    puts: 0,
+  };
+  var area, canvas;
+
+  function $(id) { return document.getElementById(id); }
+
+  function rouse() {
+    if (!page.wake) return;
+    var wake = page.wake;
+    page.wake = null;
+    clearTimeout(page.timer);
+    wake();
+  }
+  function push(event) {
+    page.events.push(event);
+    rouse();
+  }
+  page.sleep = function(ms, wakeUp) {
+    page.wake = wakeUp;
+    // A hidden page wakes only for an event or for being shown again: its clock ticks fall
+    // due meanwhile and are handled as late ones when it comes back.
+    if (!document.hidden) page.timer = setTimeout(rouse, ms);
+  };
+
+  function say(text) {
+    $('message').textContent = text;
+  }
+  page.say = say;
+
+  // Positions in CSS pixels of the game's area.
+  function at(e) {
+    var box = area.getBoundingClientRect();
+    return [Math.round(e.clientX - box.left), Math.round(e.clientY - box.top)];
+  }
+  function resized() {
+    push({type: 5, f: [area.clientWidth, area.clientHeight,
+                       Math.round((window.devicePixelRatio || 1) * 1000)]});
+  }
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (area.requestFullscreen) {
+      area.requestFullscreen().catch(function() {});
+    }
+    area.focus();
+  }
+  page.toggleFullscreen = toggleFullscreen;
+
+  function keyDown(e) {
+    var target = e.target;
+    if (target && target !== area && target !== document.body &&
+        /^(BUTTON|INPUT|LABEL|A)$/.test(target.tagName)) {
+      return;  // the controls beside the game keep their own keys
+    }
+    if (e.isComposing || e.key === 'Process' || e.key === 'Dead') return;
+    if ((e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) || e.key === 'F11') {
+      e.preventDefault();
+      toggleFullscreen();
+      return;
+    }
+    var single = Array.from(e.key).length === 1;
+    page.lastKeyTime = e.timeStamp;
+    // The page's own use of the keys (scrolling, going back) is not wanted while the game
+    // plays; the browser's shortcuts with Ctrl or the system key stay.
+    if (!e.ctrlKey && !e.metaKey && !(e.altKey && !single)) e.preventDefault();
+    push({type: 1, f: [single ? e.key.codePointAt(0) : 0, e.shiftKey ? 1 : 0,
+                       e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, e.metaKey ? 1 : 0],
+          code: e.code || '', key: single ? '' : e.key});
+  }
+
+  var touch = null;  // the finger on the game: where, and whether it has become a right press
+  function pointerDown(e) {
+    area.focus();
+    if (e.pointerType === 'touch') {
+      if (touch) return;
+      var where = at(e);
+      touch = {id: e.pointerId, where: where, long: false, timer: 0};
+      touch.timer = setTimeout(function() {
+        if (!touch) return;
+        touch.long = true;
+        push({type: 3, f: [2, touch.where[0], touch.where[1]]});
+      }, LONG_PRESS_MS);
+      push({type: 2, f: [where[0], where[1], 0]});
+      e.preventDefault();
+      return;
+    }
+    if (area.setPointerCapture) area.setPointerCapture(e.pointerId);
+    var p = at(e);
+    push({type: 3, f: [e.buttons & 3, p[0], p[1]]});
+    e.preventDefault();
+  }
+  function pointerUp(e) {
+    if (e.pointerType === 'touch') {
+      if (!touch || touch.id !== e.pointerId) return;
+      clearTimeout(touch.timer);
+      var where = touch.where;
+      if (!touch.long) push({type: 3, f: [1, where[0], where[1]]});
+      push({type: 3, f: [0, where[0], where[1]]});
+      touch = null;
+      e.preventDefault();
+      return;
+    }
+    var p = at(e);
+    push({type: 3, f: [e.buttons & 3, p[0], p[1]]});
+  }
+  function pointerMove(e) {
+    if (e.pointerType === 'touch') return;
+    var p = at(e);
+    push({type: 3, f: [e.buttons & 3, p[0], p[1]]});
+  }
+
+  // The records file, kept as base64 in the storage of the page's origin.
+  function encode(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 4096) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+    }
+    return btoa(text);
+  }
+  function decode(text) {
+    var raw = atob(text);
+    var bytes = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+  function refused() {
+    page.storageOk = false;
+    if (page.storageSaid) return;
+    page.storageSaid = true;
+    say('This browser does not let the page keep its records: the times of this visit are ' +
+        'lost when the page closes.');
+  }
+  page.fileGet = function(name) {
+    if (page.storageOk) {
+      try {
+        var text = window.localStorage.getItem(FILE_PREFIX + name);
+        return text === null ? null : decode(text);
+      } catch (e) {
+        refused();
+      }
+    }
+    return page.files[name] || null;
+  };
+  page.fileSet = function(name, bytes) {
+    page.files[name] = new Uint8Array(bytes);
+    if (!page.storageOk) return;
+    try {
+      window.localStorage.setItem(FILE_PREFIX + name, encode(page.files[name]));
+    } catch (e) {
+      refused();
+    }
+  };
+  // Another tab's copy of the game takes part in the same sharing through these locks.
+  page.lock = function(exclusive, answer) {
+    if (!navigator.locks || page.unloading) {
+      answer(-1);  // no locks here, or a page that goes cannot wait: held without a lock
+      return;
+    }
+    var done = false;
+    function once(value) {
+      if (done) return;
+      done = true;
+      page.lockWake = null;
+      answer(value);
+    }
+    page.lockWake = once;
+    navigator.locks.request(LOCK_NAME, {mode: exclusive ? 'exclusive' : 'shared',
+                                        ifAvailable: true}, function(lock) {
+      if (!lock || done) {
+        once(0);
+        return undefined;
+      }
+      var id = ++page.lockCount;
+      return new Promise(function(release) {
+        page.locks[id] = release;
+        once(id);
+      });
+    });
+  };
+  page.unlock = function(id) {
+    var release = page.locks[id];
+    delete page.locks[id];
+    if (release) release();
+  };
+
+  function download() {
+    var bytes = page.fileGet('vardeks.rec');
+    if (!bytes) {
+      say('There is no records file yet: it is written when the game starts.');
+      return;
+    }
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = 'vardeks.rec';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+    area.focus();
+  }
+  function uploadChosen() {
+    var input = $('upload');
+    var file = input.files && input.files[0];
+    input.value = '';
+    area.focus();
+    if (!file || page.ended) return;
+    file.arrayBuffer().then(function(buffer) {
+      page.upload = new Uint8Array(buffer);
+      push({type: 6, f: []});
+    });
+  }
+  // The game has said what it makes of the uploaded file: it becomes the records file, and the
+  // game ends as a closed page does, merging this visit's times into it, and starts again.
+  page.uploadAccepted = function(message) {
+    var bytes = page.upload;
+    page.upload = null;
+    if (!bytes) return;
+    var store = function() {
+      page.fileSet('vardeks.rec', bytes);
+      page.restartSaid = message || 'The records file was loaded.';
+      push({type: 4, f: []});
+    };
+    if (navigator.locks) {
+      navigator.locks.request(LOCK_NAME, {mode: 'exclusive'}, store);
+    } else {
+      store();
+    }
+  };
+
+  page.ended = false;
+  page.end = function(status) {
+    page.ended = true;
+    if (page.restartSaid !== null && !page.unloading) {
+      try { window.sessionStorage.setItem('vardeks.said', page.restartSaid); } catch (e) {}
+      location.reload();
+      return;
+    }
+    $('ended-text').textContent = status === 0 ? 'The game has ended.' :
+        'The game has ended: ' + ($('message').textContent || 'status ' + status);
+    $('ended').style.display = 'flex';
+    area.style.display = 'none';
+    $('again').focus();
+  };
+  page.fatal = function(text) {
+    say(text);
+  };
+
+  page.start = function() {
+    area = $('game');
+    canvas = $('screen');
+    page.ctx = canvas.getContext('2d', {alpha: false});
+    document.addEventListener('keydown', keyDown);
+    area.addEventListener('pointerdown', pointerDown);
+    area.addEventListener('pointerup', pointerUp);
+    area.addEventListener('pointercancel', pointerUp);
+    area.addEventListener('pointermove', pointerMove);
+    area.addEventListener('pointerenter', function(e) {
+      if (e.pointerType === 'touch') return;
+      var p = at(e);
+      push({type: 2, f: [p[0], p[1], 1]});
+    });
+    area.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    window.addEventListener('blur', function() { push({type: 7, f: []}); });
+    window.addEventListener('resize', resized);
+    document.addEventListener('fullscreenchange', resized);
+    document.addEventListener('visibilitychange', function() {
+      if (!document.hidden) rouse();
+    });
+    // Closing or reloading the page ends the game as closing its window does: the game saves
+    // at once, inside this event, without waiting for a lock.
+    window.addEventListener('pagehide', function() {
+      if (page.ended) return;
+      page.unloading = true;
+      push({type: 4, f: []});
+      if (page.lockWake) page.lockWake(-1);
+    });
+    window.addEventListener('pageshow', function(e) {
+      if (e.persisted && page.ended) location.reload();
+    });
+    $('fullscreen').addEventListener('click', toggleFullscreen);
+    $('download').addEventListener('click', download);
+    $('upload').addEventListener('change', uploadChosen);
+    $('again').addEventListener('click', function() { location.reload(); });
+    try {
+      var said = window.sessionStorage.getItem('vardeks.said');
+      if (said) {
+        window.sessionStorage.removeItem('vardeks.said');
+        say(said);
+      }
+    } catch (e) {}
+    area.focus();
+    resized();
+  };
+  page.mode = function(width, height) {
+    canvas.width = width;
+    canvas.height = height;
+    page.image = null;
+  };
+  page.layout = function(left, top, width, height) {
+    var ratio = window.devicePixelRatio || 1;
+    canvas.style.left = (left / ratio) + 'px';
+    canvas.style.top = (top / ratio) + 'px';
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+  };
+  page.put = function(heap, pointer, width, height, x, y, w, h) {
+    if (!page.image || page.image.data.buffer !== heap.buffer ||
+        page.image.data.byteOffset !== pointer || page.image.width !== width ||
+        page.image.height !== height) {
+      page.image = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4),
+                                 width, height);
+    }
+    page.ctx.putImageData(page.image, 0, 0, x, y, w, h);
+    page.lastPutTime = performance.now();
+    page.puts++;
+    if (!page.firstFrame) page.firstFrame = page.lastPutTime;
+  };
+  page.next = function() {
+    return page.events.shift() || null;
+  };
+  window.vardeksPage = page;
+  return page;
+})();
