@@ -9,11 +9,11 @@ std::string DescribeRecordsBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return "The file is empty: it is started anew, with no times in it.";
   std::string said;
   if (bytes.size() < static_cast<std::size_t>(kRecordsFileSize)) {
-    said = "The file has " + size + " bytes, not " + std::to_string(kRecordsFileSize) +
-           ": what is missing reads as empty.";
+    said = "The file has " + size + " of its " + std::to_string(kRecordsFileSize) +
+           " bytes: what is missing reads as zero bytes.";
   } else if (bytes.size() > static_cast<std::size_t>(kRecordsFileSize)) {
-    said = "The file has " + size + " bytes, not " + std::to_string(kRecordsFileSize) +
-           ": what lies beyond is not read.";
+    said = "The file is longer than " + std::to_string(kRecordsFileSize) + " bytes (" + size +
+           "): what lies beyond is not read.";
   }
   Settings read;
   auto fields = SettingsInFileOrder(read);

@@ -146,12 +146,15 @@ bool PageBackend::Take(EventSink& sink) {
         int y = pointer ? fields[1] : fields[2];
         PointerReport report =
             pointer && fields[2] != 0 ? PointerReport::kEntered : PointerReport::kAt;
-        if (pointer_.Report(report, {x, y})) {
+        // A press or release acts where it happened, also when the pointer only just came
+        // into the page there: a page cannot move the desktop's pointer to the driver's.
+        bool pressed = !pointer && (fields[0] & 3) != buttons_;
+        if (pointer_.Report(report, {x, y}) || pressed) {
           PointerPosition at = Mapping().ToDriver(x, y);
           sink.MouseMoved(at.x, at.y);
           forGame = true;
         }
-        if (!pointer && (fields[0] & 3) != buttons_) {
+        if (pressed) {
           buttons_ = fields[0] & 3;
           sink.MouseButtons(buttons_);
           forGame = true;

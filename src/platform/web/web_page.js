@@ -177,11 +177,34 @@ var vardeksPage = (function() {
       refused();
     }
   };
-  // Another tab's copy of the game takes part in the same sharing through these locks.
+  // Another tab's copy of the game takes part in the same sharing through these locks. The
+  // browser lets a lock go only after the page has run on, so a lock the game lets go is kept
+  // until then: an open straight after a close takes it again, as the file's lock would be
+  // free for it, instead of finding it still held by itself.
+  function letGo(id) {
+    var held = page.locks[id];
+    delete page.locks[id];
+    clearTimeout(held.timer);
+    held.release();
+    return held.finished;
+  }
   page.lock = function(exclusive, answer) {
     if (!navigator.locks || page.unloading) {
       answer(-1);  // no locks here, or a page that goes cannot wait: held without a lock
       return;
+    }
+    var mode = exclusive ? 'exclusive' : 'shared';
+    var before = [];
+    for (var key in page.locks) {
+      var idle = page.locks[key];
+      if (!idle.idle) continue;
+      if (idle.mode === 'exclusive' || mode === 'shared') {
+        clearTimeout(idle.timer);
+        idle.idle = false;
+        answer(Number(key));
+        return;
+      }
+      before.push(letGo(Number(key)));
     }
     var done = false;
     function once(value) {
@@ -191,23 +214,28 @@ var vardeksPage = (function() {
       answer(value);
     }
     page.lockWake = once;
-    navigator.locks.request(LOCK_NAME, {mode: exclusive ? 'exclusive' : 'shared',
-                                        ifAvailable: true}, function(lock) {
-      if (!lock || done) {
-        once(0);
-        return undefined;
-      }
-      var id = ++page.lockCount;
-      return new Promise(function(release) {
-        page.locks[id] = release;
-        once(id);
-      });
+    Promise.all(before).then(function() {
+      var held = {mode: mode, idle: false, timer: 0, release: null, finished: null};
+      held.finished = navigator.locks.request(LOCK_NAME, {mode: mode, ifAvailable: true},
+                                              function(lock) {
+        if (!lock || done) {
+          once(0);
+          return undefined;
+        }
+        var id = ++page.lockCount;
+        return new Promise(function(release) {
+          held.release = release;
+          page.locks[id] = held;
+          once(id);
+        });
+      }).catch(function() { once(0); });
     });
   };
   page.unlock = function(id) {
-    var release = page.locks[id];
-    delete page.locks[id];
-    if (release) release();
+    var held = page.locks[id];
+    if (!held) return;
+    held.idle = true;
+    held.timer = setTimeout(function() { letGo(id); }, 0);
   };
 
   function download() {
@@ -245,12 +273,14 @@ var vardeksPage = (function() {
     var store = function() {
       page.fileSet('vardeks.rec', bytes);
       page.restartSaid = message || 'The records file was loaded.';
-      push({type: 4, f: []});
     };
+    // The game's own save takes the lock after this one is let go.
+    var quit = function() { push({type: 4, f: []}); };
     if (navigator.locks) {
-      navigator.locks.request(LOCK_NAME, {mode: 'exclusive'}, store);
+      navigator.locks.request(LOCK_NAME, {mode: 'exclusive'}, store).then(quit);
     } else {
       store();
+      quit();
     }
   };
 
