@@ -234,6 +234,60 @@ class BrowserTest(unittest.TestCase):
         self.assertIsNotNone(ps.first_difference(ps.canvas_pixels(self.driver)[2], before, w, box),
                              'the click changed nothing on the field')
 
+    def test_touch_tap_uncovers_and_long_press_marks(self):
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        bombs = beginner_bombs(SEED)
+        safe = next((c, r) for r in range(1, 9) for c in range(1, 9) if (c, r) not in bombs)
+        bomb = sorted(bombs)[0]
+
+        def touch_at(cell, hold):
+            x = FIELD_X + (cell[0] - 1) * CELL + CELL // 2
+            y = FIELD_Y + (cell[1] - 1) * CELL + CELL // 2
+            box = self.driver.execute_script(
+                "var r = document.getElementById('screen').getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height];")
+            # Whole CSS pixels, as a finger is reported, whose centre lies inside the
+            # picture's pixel.
+            point = {'x': int(box[0] + (x + 0.5) * box[2] / 640),
+                     'y': int(box[1] + (y + 0.5) * box[3] / 480)}
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                        {'type': 'touchStart', 'touchPoints': [point]})
+            time.sleep(hold)
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                        {'type': 'touchEnd', 'touchPoints': []})
+            self.wait_quiet()
+            return x, y
+
+        sx, sy = touch_at(safe, 0.05)  # a tap: the left button
+        bx, by = touch_at(bomb, 0.8)   # a long press: the right button, a mark
+        box = (FIELD_X, FIELD_Y, 8 * CELL, 8 * CELL)
+        # A finger first moves the pointer to where it touches, then presses.
+        self.assert_picture('key Enter\n' + ''.join(
+            'mouse %d %d 0\nmouse %d %d %d\nmouse %d %d 0\n' % (x, y, x, y, b, x, y)
+            for x, y, b in ((sx, sy, 1), (bx, by, 2))), box, SEED)
+
+    def test_page_shortcuts_do_not_fire_while_playing(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        prevented = self.driver.execute_script('''
+            function press(init) {
+              var e = new KeyboardEvent('keydown', Object.assign({cancelable: true, bubbles: true},
+                                                                init));
+              document.getElementById('game').dispatchEvent(e);
+              return e.defaultPrevented;
+            }
+            return [press({key: ' ', code: 'Space'}), press({key: 'Backspace', code: 'Backspace'}),
+                    press({key: 'ArrowDown', code: 'ArrowDown'}), press({key: 'F1', code: 'F1'}),
+                    press({key: 'a', code: 'KeyA'}),
+                    press({key: 't', code: 'KeyT', ctrlKey: true}),
+                    press({key: 'ArrowLeft', code: 'ArrowLeft', altKey: true})];''')
+        self.assertEqual(prevented, [True, True, True, True, True, False, False],
+                         'Space, Backspace, arrows, F1 and letters are the game\'s; Ctrl+T and '
+                         'Alt+Left stay the browser\'s')
+
     def test_storage_refused_still_plays(self):
         # A browser that keeps nothing for the page (a private window, a full quota).
         self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''

@@ -26,6 +26,10 @@ var vardeksPage = (function() {
     lastKeyTime: 0,
     lastPutTime: 0,
     puts: 0,
+    wakes: 0,          // the game's sleeps ended, for the bench
+    hiddenWakes: 0,
+    hiddenSeen: false,
+    firstPutAfterKey: 0,
   };
   var area, canvas;
 
@@ -33,6 +37,8 @@ var vardeksPage = (function() {
 
   function rouse() {
     if (!page.wake) return;
+    page.wakes++;
+    if (document.hidden) page.hiddenWakes++;
     var wake = page.wake;
     page.wake = null;
     clearTimeout(page.timer);
@@ -87,6 +93,7 @@ var vardeksPage = (function() {
     }
     var single = Array.from(e.key).length === 1;
     page.lastKeyTime = e.timeStamp;
+    page.firstPutAfterKey = 0;
     // The page's own use of the keys (scrolling, going back) is not wanted while the game
     // plays; the browser's shortcuts with Ctrl or the system key stay.
     if (!e.ctrlKey && !e.metaKey && !(e.altKey && !single)) e.preventDefault();
@@ -321,7 +328,13 @@ var vardeksPage = (function() {
     window.addEventListener('resize', resized);
     document.addEventListener('fullscreenchange', resized);
     document.addEventListener('visibilitychange', function() {
-      if (!document.hidden) rouse();
+      if (document.hidden) {
+        // The sleep's timer stops too: only an event or the page shown again wakes the game.
+        page.hiddenSeen = true;
+        clearTimeout(page.timer);
+      } else {
+        rouse();
+      }
     });
     // Closing or reloading the page ends the game as closing its window does: the game saves
     // at once, inside this event, without waiting for a lock.
@@ -369,6 +382,7 @@ var vardeksPage = (function() {
     }
     page.ctx.putImageData(page.image, 0, 0, x, y, w, h);
     page.lastPutTime = performance.now();
+    if (!page.firstPutAfterKey) page.firstPutAfterKey = page.lastPutTime;
     page.puts++;
     if (!page.firstFrame) page.firstFrame = page.lastPutTime;
   };
