@@ -25,6 +25,12 @@ KEY_NAMES = {'Right': Keys.ARROW_RIGHT, 'Left': Keys.ARROW_LEFT, 'Up': Keys.ARRO
              'Down': Keys.ARROW_DOWN}
 # The Beginner field in the 640 x 480 mode: where its cells start and how large they are.
 FIELD_X, FIELD_Y, CELL = 253, 193, 16
+FIELD_BOX = (FIELD_X, FIELD_Y, 8 * CELL, 8 * CELL)
+
+
+def cell_centre(cell):
+    """The picture's pixel at the centre of a field cell (column, row) from 1."""
+    return FIELD_X + (cell[0] - 1) * CELL + CELL // 2, FIELD_Y + (cell[1] - 1) * CELL + CELL // 2
 
 
 def beginner_bombs(seed):
@@ -134,12 +140,11 @@ class BrowserTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         self.wait_quiet()
         # The seeded field is the desktop game's with the same seed, cell for cell.
-        box = (FIELD_X, FIELD_Y, 8 * CELL, 8 * CELL)
-        self.assert_picture('key Enter', box, SEED)
+        self.assert_picture('key Enter', FIELD_BOX, SEED)
         self.keys(*winning_moves(beginner_bombs(SEED)))
         self.wait_quiet()
         self.assert_picture('key Enter\n' + ''.join(
-            'key %s\n' % k for k in winning_moves(beginner_bombs(SEED))), box, SEED)
+            'key %s\n' % k for k in winning_moves(beginner_bombs(SEED))), FIELD_BOX, SEED)
         self.keys(Keys.ENTER)
         self.wait_quiet()
         self.keys('A', 'd', 'a', Keys.ENTER)
@@ -214,38 +219,37 @@ class BrowserTest(unittest.TestCase):
         ps.wait_for(self.driver, ended, timeout=10, what='the exit after the file was let go')
         self.assertEqual(len(ps.stored_records(self.driver)), 2040)
 
-    def test_mouse_click_uncovers_a_cell(self):
-        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
-        self.wait_quiet()
-        self.keys(Keys.ENTER)
-        self.wait_quiet()
-        bombs = beginner_bombs(SEED)
-        col, row = next((c, r) for r in range(1, 9) for c in range(1, 9) if (c, r) not in bombs)
-        x, y = FIELD_X + (col - 1) * CELL + CELL // 2, FIELD_Y + (row - 1) * CELL + CELL // 2
-        canvas = self.driver.find_element('id', 'screen')
-        scale = canvas.size['width'] / 640.0
-        ActionChains(self.driver).move_to_element_with_offset(
-            canvas, int((x + 0.5) * scale - canvas.size['width'] / 2),
-            int((y + 0.5) * scale - canvas.size['height'] / 2)).click().perform()
-        self.wait_quiet()
-        box = (FIELD_X, FIELD_Y, 8 * CELL, 8 * CELL)
-        self.assert_picture('key Enter\nmouse %d %d 1\nmouse %d %d 0\n' % (x, y, x, y), box, SEED)
-        w, h, before = ps.desktop_picture(SCRIPT, 'key Enter', SEED)
-        self.assertIsNotNone(ps.first_difference(ps.canvas_pixels(self.driver)[2], before, w, box),
-                             'the click changed nothing on the field')
-
-    def test_touch_tap_uncovers_and_long_press_marks(self):
+    def start_beginner(self):
+        """A seeded Beginner game; its first cell without a bomb, and its first bomb."""
         ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
         self.wait_quiet()
         self.keys(Keys.ENTER)
         self.wait_quiet()
         bombs = beginner_bombs(SEED)
         safe = next((c, r) for r in range(1, 9) for c in range(1, 9) if (c, r) not in bombs)
-        bomb = sorted(bombs)[0]
+        return safe, sorted(bombs)[0]
+
+    def test_mouse_click_uncovers_a_cell(self):
+        safe, _ = self.start_beginner()
+        x, y = cell_centre(safe)
+        canvas = self.driver.find_element('id', 'screen')
+        scale = canvas.size['width'] / 640.0
+        ActionChains(self.driver).move_to_element_with_offset(
+            canvas, int((x + 0.5) * scale - canvas.size['width'] / 2),
+            int((y + 0.5) * scale - canvas.size['height'] / 2)).click().perform()
+        self.wait_quiet()
+        self.assert_picture('key Enter\nmouse %d %d 1\nmouse %d %d 0\n' % (x, y, x, y),
+                            FIELD_BOX, SEED)
+        w, h, before = ps.desktop_picture(SCRIPT, 'key Enter', SEED)
+        self.assertIsNotNone(ps.first_difference(ps.canvas_pixels(self.driver)[2], before, w,
+                                                 FIELD_BOX),
+                             'the click changed nothing on the field')
+
+    def test_touch_tap_uncovers_and_long_press_marks(self):
+        safe, bomb = self.start_beginner()
 
         def touch_at(cell, hold):
-            x = FIELD_X + (cell[0] - 1) * CELL + CELL // 2
-            y = FIELD_Y + (cell[1] - 1) * CELL + CELL // 2
+            x, y = cell_centre(cell)
             box = self.driver.execute_script(
                 "var r = document.getElementById('screen').getBoundingClientRect();"
                 "return [r.left, r.top, r.width, r.height];")
@@ -263,11 +267,10 @@ class BrowserTest(unittest.TestCase):
 
         sx, sy = touch_at(safe, 0.05)  # a tap: the left button
         bx, by = touch_at(bomb, 0.8)   # a long press: the right button, a mark
-        box = (FIELD_X, FIELD_Y, 8 * CELL, 8 * CELL)
         # A finger first moves the pointer to where it touches, then presses.
         self.assert_picture('key Enter\n' + ''.join(
             'mouse %d %d 0\nmouse %d %d %d\nmouse %d %d 0\n' % (x, y, x, y, b, x, y)
-            for x, y, b in ((sx, sy, 1), (bx, by, 2))), box, SEED)
+            for x, y, b in ((sx, sy, 1), (bx, by, 2))), FIELD_BOX, SEED)
 
     def test_page_shortcuts_do_not_fire_while_playing(self):
         ps.open_game(self.driver, self.url)
