@@ -272,6 +272,32 @@ class BrowserTest(unittest.TestCase):
             'mouse %d %d 0\nmouse %d %d %d\nmouse %d %d 0\n' % (x, y, x, y, b, x, y)
             for x, y, b in ((sx, sy, 1), (bx, by, 2))), FIELD_BOX, SEED)
 
+    def test_name_typed_on_a_touch_screen(self):
+        safe, _ = self.start_beginner()
+        self.keys(*winning_moves(beginner_bombs(SEED)))
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        # At the name prompt a tap brings up the screen's keyboard, whose characters come as
+        # the input of the page's hidden field.
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': 'touchStart', 'touchPoints': [{'x': 50, 'y': 50}]})
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': 'touchEnd', 'touchPoints': []})
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'),
+                         'typing')
+        self.driver.execute_cdp_cmd('Input.insertText', {'text': 'Zoë'})
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'game')
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        # The name in code page 437, where the game makes capitals of the ASCII letters only:
+        # 'ë' is 137.
+        self.assertEqual([e[2] for e in records_entries(ps.stored_records(self.driver))],
+                         ['ZO\x89'])
+
     def test_page_shortcuts_do_not_fire_while_playing(self):
         ps.open_game(self.driver, self.url)
         self.wait_quiet()

@@ -41,7 +41,7 @@ mergeInto(LibraryManager.library, {
     vardeksPage.say(said);
   },
   vardeks_page_ended: function(status) { vardeksPage.end(status); },
-  vardeks_page_line_input: function(active) { vardeksPage.lineInput = !!active; },
+  vardeks_page_line_input: function(active) { vardeksPage.setLineInput(!!active); },
   vardeks_page_file_size: function(name) {
     var bytes = vardeksPage.fileGet(UTF8ToString(name));
     return bytes ? bytes.length : -1;

@@ -30,8 +30,10 @@ var vardeksPage = (function() {
     hiddenWakes: 0,
     hiddenSeen: false,
     firstPutAfterKey: 0,
+    lineInput: false,  // the game reads a line: a name
+    touched: false,    // the player has touched the screen
   };
-  var area, canvas;
+  var area, canvas, typing;
 
   function $(id) { return document.getElementById(id); }
 
@@ -81,11 +83,15 @@ var vardeksPage = (function() {
 
   function keyDown(e) {
     var target = e.target;
-    if (target && target !== area && target !== document.body &&
+    if (target && target !== area && target !== document.body && target !== typing &&
         /^(BUTTON|INPUT|LABEL|A)$/.test(target.tagName)) {
       return;  // the controls beside the game keep their own keys
     }
-    if (e.isComposing || e.key === 'Process' || e.key === 'Dead') return;
+    // A phone's keyboard often names no key: its characters come as the field's input.
+    if (e.isComposing || e.key === 'Process' || e.key === 'Dead' || e.key === 'Unidentified' ||
+        e.keyCode === 229) {
+      return;
+    }
     if ((e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) || e.key === 'F11') {
       e.preventDefault();
       toggleFullscreen();
@@ -103,10 +109,36 @@ var vardeksPage = (function() {
   }
 
   var touch = null;  // the finger on the game: where, and whether it has become a right press
+  // On a touch screen the name prompt brings up the screen's keyboard, through a field of
+  // the page that cannot be seen; a key of a real keyboard never reaches it as text.
+  function focusTyping() {
+    if (page.lineInput && page.touched) {
+      typing.focus();
+    } else {
+      area.focus();
+    }
+  }
+  page.setLineInput = function(active) {
+    page.lineInput = active;
+    focusTyping();
+  };
+  function typed() {
+    var text = typing.value;
+    typing.value = '';
+    Array.from(text).forEach(function(character) {
+      push({type: 1, f: [character.codePointAt(0), 0, 0, 0, 0], code: '', key: ''});
+    });
+  }
   function pointerDown(e) {
-    area.focus();
+    if (e.pointerType === 'touch') page.touched = true;
+    focusTyping();
     if (e.pointerType === 'touch') {
-      if (touch) return;
+      // At the name prompt a tap is for the screen's keyboard, not a click the game would
+      // keep for the hall of fame that follows.
+      if (touch || page.lineInput) {
+        e.preventDefault();
+        return;
+      }
       var where = at(e);
       touch = {id: e.pointerId, where: where, long: false, timer: 0};
       touch.timer = setTimeout(function() {
@@ -312,6 +344,8 @@ var vardeksPage = (function() {
   page.start = function() {
     area = $('game');
     canvas = $('screen');
+    typing = $('typing');
+    typing.addEventListener('input', typed);
     page.ctx = canvas.getContext('2d', {alpha: false});
     document.addEventListener('keydown', keyDown);
     area.addEventListener('pointerdown', pointerDown);
@@ -390,5 +424,8 @@ var vardeksPage = (function() {
     return page.events.shift() || null;
   };
   window.vardeksPage = page;
+  Module['onAbort'] = function(what) {
+    say('The game has stopped: ' + what);
+  };
   return page;
 })();
