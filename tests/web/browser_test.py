@@ -298,6 +298,43 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual([e[2] for e in records_entries(ps.stored_records(self.driver))],
                          ['ZO\x89'])
 
+    def test_picture_fills_the_page_sharp_and_in_shape(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        self.keys(Keys.ENTER)  # the 640 x 480 field
+        self.wait_quiet()
+        layout = ("var c = document.getElementById('screen'), r = c.getBoundingClientRect(),"
+                  " a = document.getElementById('game');"
+                  "return [r.left, r.top, r.width, r.height, a.clientWidth, a.clientHeight,"
+                  " getComputedStyle(c).imageRendering];")
+        for width, height in ((1300, 1100), (1500, 1250), (700, 900)):
+            self.driver.set_window_size(width, height)
+            ps.wait_for(self.driver, 'return document.getElementById("game").clientWidth == '
+                        'window.innerWidth', what='the resize')
+            time.sleep(0.3)
+            left, top, w, h, area_w, area_h, rendering = self.driver.execute_script(layout)
+            where = '%d x %d window' % (width, height)
+            self.assertEqual(rendering, 'pixelated', where)
+            self.assertAlmostEqual(w / h, 4 / 3, delta=0.01, msg=where)
+            # The largest 4:3 picture that fits, centred; a whole multiple of the pixels when
+            # one fills five sixths of it.
+            largest = min(area_w, area_h * 4 / 3)
+            whole = int(largest // 640) * 640
+            if whole and whole >= largest * 5 / 6:
+                self.assertEqual((w, h), (whole, whole * 3 / 4), where)
+            else:
+                self.assertAlmostEqual(w, largest, delta=1, msg=where)
+            self.assertAlmostEqual(left, (area_w - w) / 2, delta=1, msg=where)
+            self.assertAlmostEqual(top, (area_h - h) / 2, delta=1, msg=where)
+        # Alt+Enter switches the game alone to the full screen, and back.
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(
+            Keys.ALT).perform()
+        ps.wait_for(self.driver, "return document.fullscreenElement && "
+                    "document.fullscreenElement.id == 'game'", what='the full screen')
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(
+            Keys.ALT).perform()
+        ps.wait_for(self.driver, 'return !document.fullscreenElement', what='the window')
+
     def test_page_shortcuts_do_not_fire_while_playing(self):
         ps.open_game(self.driver, self.url)
         self.wait_quiet()
