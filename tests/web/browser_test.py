@@ -408,6 +408,30 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(settings_of(data), (8, 8, 10, 1, -1, 0))
         self.assertIn((1, 1, 'ZED', 5), records_entries(data))
 
+    def test_download_gives_the_records_file(self):
+        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
+        os.makedirs(folder)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': folder})
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.driver.find_element('id', 'download').click()
+        path = os.path.join(folder, 'vardeks.rec')
+        end = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < end:
+            time.sleep(0.1)
+        with open(path, 'rb') as f:
+            downloaded = f.read()
+        # The desktop game's file, byte for byte: the settings and the time won.
+        self.assertEqual(downloaded, ps.stored_records(self.driver))
+        self.assertEqual(len(downloaded), 2040)
+        self.assertEqual([e[2] for e in records_entries(downloaded)], ['ADA'])
+
     def test_idle_costs_nothing(self):
         ps.open_game(self.driver, self.url)
         self.wait_quiet()
