@@ -79,7 +79,6 @@ var vardeksPage = (function() {
     }
     area.focus();
   }
-  page.toggleFullscreen = toggleFullscreen;
 
   function keyDown(e) {
     var target = e.target;
@@ -298,6 +297,12 @@ var vardeksPage = (function() {
     input.value = '';
     area.focus();
     if (!file || page.ended) return;
+    if (!page.storageOk) {
+      // The game starts again with the file, and a page that keeps nothing would lose it.
+      say('This browser does not let the page keep its records, so it cannot take a records ' +
+          'file.');
+      return;
+    }
     file.arrayBuffer().then(function(buffer) {
       page.upload = new Uint8Array(buffer);
       push({type: 6, f: []});
@@ -323,7 +328,6 @@ var vardeksPage = (function() {
     }
   };
 
-  page.ended = false;
   page.end = function(status) {
     page.ended = true;
     if (page.restartSaid !== null && !page.unloading) {
@@ -336,9 +340,6 @@ var vardeksPage = (function() {
     $('ended').style.display = 'flex';
     area.style.display = 'none';
     $('again').focus();
-  };
-  page.fatal = function(text) {
-    say(text);
   };
 
   page.start = function() {
