@@ -182,6 +182,27 @@ class BrowserTest(unittest.TestCase):
         self.wait_quiet()
         self.assert_picture('key Down\nkey Enter\nkey Esc\n')
 
+    def test_closed_tab_keeps_settings_and_time(self):
+        ps.open_game(self.driver, self.url)
+        first = self.driver.current_window_handle
+        self.wait_quiet()
+        self.driver.switch_to.new_window('tab')
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER)  # an Expert game, left unwon
+        self.wait_quiet()
+        self.driver.close()
+        self.driver.switch_to.window(first)
+        data = ps.wait_for(self.driver, "var d = localStorage.getItem('vardeks/vardeks.rec');"
+                           "return d && atob(d).charCodeAt(6) == 3 && d",
+                           what='the closed tab\'s save')
+        data = ps.base64.b64decode(data)
+        self.assertEqual(settings_of(data), (30, 16, 100, 3, -1, 0))
+        self.assertEqual([(e[1], e[2]) for e in records_entries(data)], [(1, 'ADA')])
+
     def test_two_tabs_merge(self):
         ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
         first = self.driver.current_window_handle
