@@ -8,7 +8,7 @@ extern "C" {
 
 // Sets up the canvas and the page's event listeners.
 void vardeks_page_start(void);
-// The picture's size and the mouse driver's coordinate range of a new mode.
+// The picture's size in a new mode.
 void vardeks_page_mode(int width, int height);
 // Puts a rectangle of the RGBA picture (width x height pixels) on the canvas.
 void vardeks_page_put(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
@@ -27,7 +27,8 @@ void vardeks_page_upload_copy(std::uint8_t* bytes, int size);
 void vardeks_page_upload_accept(const char* message);
 // Whether a test seed was given in the page's address, and its value.
 int vardeks_page_seed(double* seed);
-// A message to the player beside the game's screen; a fatal one ends the page's game.
+// A message to the player beside the game's screen, and in the browser's console (a fatal
+// one as an error).
 void vardeks_page_message(const char* text, int fatal);
 // The program has ended with this status.
 void vardeks_page_ended(int status);
