@@ -228,15 +228,22 @@ KeyBytes PrepareKeys(std::string_view bytes) {
   KeyBytes keys;
   int continuations = 0;  // still to come of a UTF-8 character
   std::size_t character = 0;
+  // Escs handed over last, each of which libtermkey joins to what follows it (Alt with a key,
+  // or the start of a sequence); and those before the character being read.
+  std::size_t escapes = 0;
+  std::size_t escapesBeforeCharacter = 0;
+  // What the read cut, with the Escs before it, waits for its rest.
+  auto cut = [&](std::size_t at, std::size_t introducer, std::size_t escapesBefore) {
+    keys.ready.resize(keys.ready.size() - escapesBefore);
+    keys.taken = at - escapesBefore;
+    keys.cutIntroducer = escapesBefore > 0 ? 1 : introducer;
+    return keys;
+  };
   for (std::size_t at = 0; at < bytes.size();) {
     auto byte = static_cast<unsigned char>(bytes[at]);
     std::size_t introducer = 0;
     Unit unit = Unit::kText;
-    if (byte == 0x1B) {
-      if (at + 1 == bytes.size()) {  // an Esc, or the start of a sequence
-        keys.cutIntroducer = 1;
-        return keys;
-      }
+    if (byte == 0x1B && at + 1 < bytes.size()) {
       char next = bytes[at + 1];
       if (next == '[') unit = Unit::kSequence;
       if (next == 'P' || next == ']') unit = Unit::kString;
@@ -247,19 +254,19 @@ KeyBytes PrepareKeys(std::string_view bytes) {
     }
     if (unit == Unit::kText) {
       bool continues = continuations > 0 && byte >= 0x80 && byte <= 0xBF;
-      if (!continues) character = at;
+      if (!continues) {
+        character = at;
+        escapesBeforeCharacter = escapes;
+      }
       continuations = continues ? continuations - 1 : Utf8Continuations(byte);
+      escapes = byte == 0x1B ? escapes + 1 : 0;
       keys.ready += bytes[at];
       keys.taken = ++at;
       continue;
     }
     continuations = 0;
     std::size_t end = UnitEnd(bytes, at, introducer, unit);
-    if (end == std::string_view::npos) {
-      keys.cutIntroducer = introducer;
-      return keys;
-    }
-    // A control string is no key; nor is a sequence longer than any key's.
+    if (end == std::string_view::npos) return cut(at, introducer, escapes);
     if (unit == Unit::kSequence && end - at <= kLongestKeySequence) {
       std::string_view sequence = bytes.substr(at, end - at);
       keys.ready += sequence;
@@ -267,16 +274,20 @@ KeyBytes PrepareKeys(std::string_view bytes) {
       if (Unreadable(sequence.substr(introducer, final - introducer), sequence[final])) {
         keys.ready[keys.ready.size() - sequence.size() + final] = '@';
       }
+    } else {
+      // A control string is no key, nor is a sequence longer than any key's, nor Alt with one.
+      keys.ready.resize(keys.ready.size() - escapes);
     }
+    escapes = 0;
     keys.taken = at = end;
   }
   if (continuations > 0) {
     // A character cut by the read: libtermkey would join the next read's first bytes to it,
     // which the next read alone cannot tell.
     keys.ready.resize(keys.ready.size() - (bytes.size() - character));
-    keys.taken = character;
-    keys.cutIntroducer = 1;
+    return cut(character, 1, escapesBeforeCharacter);
   }
+  if (escapes > 0) return cut(bytes.size(), 1, escapes);
   return keys;
 }
 
