@@ -69,9 +69,9 @@ MouseScan ScanMouseReport(std::string_view afterPrefix);
 // byte below 0x40 or above 0x7F, the final byte, and for the old mouse encoding three bytes
 // more. Control strings (ESC P, ESC ] to ESC \) and sequences longer than any key's are no
 // keys and are dropped. libtermkey is handed only whole sequences, so that what it keeps
-// between two reads never opens one: a sequence or a UTF-8 character the read cut, or an Esc
-// that may start a sequence, is left (`taken` stops before it) until the rest comes or the
-// wait for it ends.
+// between two reads never opens one: a sequence or a UTF-8 character the read cut, and an
+// Esc last, which libtermkey would join to what comes next, are left (`taken` stops before
+// them) until the rest comes or the wait for it ends.
 struct KeyBytes {
   std::string ready;              // for libtermkey
   std::size_t taken = 0;          // the bytes of the input they stand for
