@@ -41,7 +41,7 @@ std::unique_ptr<Window> Window::Open(Size picture) {
 Window::Window(SDL_Window* window) : window_(window) {}
 
 Window::~Window() {
-  SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
 SDL_Surface* Window::Surface() {

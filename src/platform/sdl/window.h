@@ -37,6 +37,9 @@ class Window {
   // Shows the last picture again after the window was uncovered or resized.
   void Redraw();
   void ToggleFullscreen();
+  // The display is gone: the window is left for the process's end, as every call on its
+  // connection would fail.
+  void Abandon() { window_ = nullptr; }
 
   std::uint32_t Id() const { return SDL_GetWindowID(window_); }
   bool HasInputFocus() const;
