@@ -143,6 +143,8 @@ SdlBackend::SdlBackend() {
     return;
   }
   canWarp_ = name != "wayland";
+  // SDL takes the framebuffer it was told of when the first window asks for one.
+  if (sdl::LacksSoftwareFramebuffer(name)) sdl::Window::ChooseFramebuffer(false);
   // SDL starts with text input on; it is on only while a line is read.
   SDL_StopTextInput();
   // A signal's wake-up: an event of its own, which SDL's event wait does not sleep through.

@@ -20,8 +20,8 @@ Size UsableDesktop() {
 
 }  // namespace
 
-void Window::ChooseFramebuffer() {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+void Window::ChooseFramebuffer(bool software) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
 }
 
 std::unique_ptr<Window> Window::Open(Size picture) {
