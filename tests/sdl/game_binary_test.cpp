@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -91,7 +92,8 @@ class GameWindow : public ::testing::Test {
  protected:
   GameWindow() : server_({1600, 1200}) {}
 
-  void Start(const xdisplay::EnvChanges& extra = {}) {
+  void Start(const xdisplay::EnvChanges& extra = {},
+             const std::vector<std::string>& command = {VARDEKS_GAME}) {
     // The pointer rests in the middle of the desktop, where the window opens over it. That
     // is no movement: the first menu opens on its own item, not on the one under the pointer
     // ("Professional"), and the keys count from there.
@@ -100,8 +102,7 @@ class GameWindow : public ::testing::Test {
     std::filesystem::current_path(folder_.Path());
     xdisplay::EnvChanges env = server_.Env();
     env.insert(extra.begin(), extra.end());
-    game_ = std::make_unique<Process>(std::vector<std::string>{VARDEKS_GAME},
-                                      Process::Options{env, true});
+    game_ = std::make_unique<Process>(command, Process::Options{env, true});
     std::filesystem::current_path(here);
     std::optional<WindowId> window = server_.FindWindow("vardeks", kPatience);
     ASSERT_TRUE(window.has_value()) << game_->ErrorOutput();
@@ -177,6 +178,32 @@ TEST_F(GameWindow, ClosingTheWindowDuringAGameSavesTheSettings) {
   server_.Close(window_);
   EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
   EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{16, 16, 40, 2, -1, 0}));
+}
+
+// A player's session that ends sends its stop signals again and again; the first one saves,
+// and the rest must not end the saved game with the signal's default action.
+TEST_F(GameWindow, AFloodOfTerminationsEndsWithTheGamesOwnStatus) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Keys({"Down", "Return"});  // "Intermediate"
+  std::atomic<bool> ended{false};
+  std::thread flood([&] {
+    while (!ended)
+      kill(game_->Pid(), SIGTERM);
+  });
+  std::optional<int> status = Ended();
+  ended = true;
+  flood.join();
+  EXPECT_EQ(status, 0) << game_->ErrorOutput();
+  EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{16, 16, 40, 2, -1, 0}));
+}
+
+// Started with nohup: the hangup that closing the terminal sends is not for the game.
+TEST_F(GameWindow, AHangupIgnoredAtStartStaysIgnored) {
+  ASSERT_NO_FATAL_FAILURE(Start({}, {"sh", "-c", "trap '' HUP && exec \"$0\"", VARDEKS_GAME}));
+  game_->Signal(SIGHUP);
+  EXPECT_FALSE(game_->Wait(milliseconds(1000)).has_value()) << "still playing";
+  game_->Signal(SIGTERM);
+  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
 }
 
 TEST_F(GameWindow, TerminatedInTheLevelMenuItSavesAndEndsWithZero) {
