@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -314,6 +316,26 @@ TEST_F(LostDisplay, AfterTheHallOfFameTheOptionsAndTheTimeAreSaved) {
   EXPECT_EQ(name, "JOE       ");
   EXPECT_GE(time, 0);
   EXPECT_LT(time, 10000);
+}
+
+// The saving waits for another copy that holds the file, with no display to wait in; a stop
+// signal then ends it at once, and the line says that nothing was saved.
+TEST_F(LostDisplay, WhileAnotherCopyHoldsTheFileASignalEndsWithNothingSaved) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Keys({"Down", "Return"});  // "Intermediate": a setting that would be saved
+  int held = open((folder_.Path() / "vardeks.rec").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  server_.Kill();
+  EXPECT_FALSE(game_->Wait(milliseconds(1500)).has_value()) << "waits for the other copy";
+  game_->Signal(SIGTERM);
+  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+  close(held);
+  EXPECT_NE(game_->ErrorOutput().find("vardeks: the display was lost; nothing was saved, as "
+                                      "another copy kept vardeks.rec\n"),
+            std::string::npos)
+      << game_->ErrorOutput();
+  EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{8, 8, 10, 1, -1, 0}));
 }
 
 TEST_F(LostDisplay, DuringTheNameTheTimeIsSavedWithTheNameSoFar) {
