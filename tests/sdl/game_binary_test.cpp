@@ -188,9 +188,13 @@ TEST_F(GameWindow, AFloodOfTerminationsEndsWithTheGamesOwnStatus) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Keys({"Down", "Return"});  // "Intermediate"
   std::atomic<bool> ended{false};
+  // Ten thousand a second: a tighter loop starves the leak check that a sanitized build
+  // runs at its exit.
   std::thread flood([&] {
-    while (!ended)
+    while (!ended) {
       kill(game_->Pid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
   });
   std::optional<int> status = Ended();
   ended = true;

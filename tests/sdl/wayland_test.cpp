@@ -78,11 +78,15 @@ class WaylandSession : public ::testing::Test {
     return true;
   }
 
-  // Only Wayland: no DISPLAY for the game.
+  // Only Wayland: no DISPLAY for the game. The GL driver that SDL loads there, unloaded
+  // again as SDL ends, and libdecor keep memory that the leak checker of a sanitized build
+  // reports as lost, without a frame of the game's; the game's own memory is checked in
+  // the X11 tests.
   xdisplay::EnvChanges GameEnv() const {
     return {{"DISPLAY", ""},
             {"WAYLAND_DISPLAY", socket_},
-            {"XDG_RUNTIME_DIR", runtime_.Path().string()}};
+            {"XDG_RUNTIME_DIR", runtime_.Path().string()},
+            {"ASAN_OPTIONS", "detect_leaks=0"}};
   }
 
   // Waits for the menu's text on the compositor's screen; the grey pixels seen last.
