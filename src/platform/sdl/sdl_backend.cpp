@@ -20,6 +20,9 @@ namespace vardeks {
 
 namespace {
 
+// What a lost display is called in the line that tells the player what was saved.
+constexpr std::string_view kDisplay = "the display";
+
 // What SDL's events said, kept until the platform takes it: the translation of a batch of
 // events may happen where there is no sink to deliver to (when line input starts or ends).
 class PendingEvents final : public EventSink {
@@ -28,6 +31,7 @@ class PendingEvents final : public EventSink {
   void MouseMoved(int x, int y) override { events_.push_back({Kind::kMove, {}, x, y}); }
   void MouseButtons(int buttons) override { events_.push_back({Kind::kButtons, {}, buttons, 0}); }
   void QuitRequested() override { events_.push_back({Kind::kQuit, {}, 0, 0}); }
+  // The window backend loses only the display.
   void DisplayLost(std::string_view) override { events_.push_back({Kind::kLost, {}, 0, 0}); }
 
   bool Empty() const { return events_.empty(); }
@@ -47,7 +51,7 @@ class PendingEvents final : public EventSink {
           sink.QuitRequested();
           break;
         case Kind::kLost:
-          sink.DisplayLost("the display");
+          sink.DisplayLost(kDisplay);
           break;
       }
     }
@@ -229,7 +233,7 @@ void SdlBackend::HandTo(EventSink& sink) {
   if (signals_.Take()) pending_.QuitRequested();
   if (sdl::ConnectionLost() && !lossTold_) {
     lossTold_ = true;
-    pending_.DisplayLost("the display");
+    pending_.DisplayLost(kDisplay);
   }
   pending_.HandTo(sink);
 }
