@@ -124,6 +124,24 @@ TEST_F(WaylandSession, TheGameShowsItsMenuAndSavesWhenTerminated) {
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "vardeks.rec"), 2040u);
 }
 
+TEST_F(WaylandSession, ACompositorThatEndsIsALostDisplay) {
+  ASSERT_TRUE(CompositorReady()) << weston_->ErrorOutput();
+  Folder folder("vardeks-game");
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  Process game({VARDEKS_GAME}, {GameEnv(), true});
+  std::filesystem::current_path(here);
+  ASSERT_GT(MenuPixels(), 1000) << game.ErrorOutput();
+  weston_->Signal(SIGKILL);
+  EXPECT_EQ(game.Wait(kPatience), 0) << game.ErrorOutput();
+  EXPECT_NE(game.ErrorOutput().find("vardeks: the display was lost; the settings and this "
+                                    "run's times are saved in vardeks.rec\n"),
+            std::string::npos)
+      << game.ErrorOutput();
+  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "vardeks.rec"));
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "vardeks.rec"), 2040u);
+}
+
 // As under Xwayland: SDL's order takes X11 first, and with it the software framebuffer.
 TEST_F(WaylandSession, WithAnXDisplayTooTheGamePlaysThroughX11) {
   ASSERT_TRUE(CompositorReady()) << weston_->ErrorOutput();

@@ -12,6 +12,7 @@
 #include "platform/quit_signals.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/video_drivers.h"
+#include "platform/sdl/wayland_connection.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x_errors.h"
 #include "platform/system_clock.h"
@@ -242,7 +243,12 @@ void SdlBackend::Handle(const SDL_Event& event) {
   bool entering = std::exchange(pointerEntered_, false);
   switch (event.type) {
     case SDL_QUIT:
-      pending_.QuitRequested();
+      // SDL's Wayland driver tells a compositor that went away only so.
+      if (window_ != nullptr && sdl::WaylandConnectionBroken(SDL_GetWindowFromID(window_->Id()))) {
+        pending_.DisplayLost(kDisplay);
+      } else {
+        pending_.QuitRequested();
+      }
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
