@@ -112,6 +112,7 @@ class SdlBackend final : public Backend {
   bool pointerEntered_ = false;
   // The loss of the display has been handed on, once, as a quit request.
   bool lossTold_ = false;
+  bool fatalReported_ = false;
   PendingEvents pending_;
 };
 
@@ -163,6 +164,9 @@ SdlBackend::SdlBackend() {
 }
 
 SdlBackend::~SdlBackend() {
+  // What the program ends with: the save is done, and a fatal error was reported before
+  // the status 1 that follows it.
+  sdl::EndingWith(fatalReported_ ? 1 : 0);
   signals_.SetWaker({});
   // Every call on a lost display's connections would fail, or end the process on the one
   // that has not noticed yet: SDL is left as it is, for the process's end to clear up.
@@ -329,6 +333,7 @@ void SdlBackend::ConsoleLine(std::string_view line) {
 }
 
 void SdlBackend::ReportFatal(std::string_view message) {
+  fatalReported_ = true;
   std::fflush(stdout);
   std::fprintf(stderr, "vardeks: %.*s\n", static_cast<int>(message.size()), message.data());
   // A player who started the game from a desktop launcher has no terminal to read.

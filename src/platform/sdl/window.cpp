@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render.h"
+#include "platform/sdl/x_errors.h"
 
 namespace vardeks::sdl {
 
@@ -157,8 +158,12 @@ void Window::Present(const PaletteFrame& frame, std::span<const ViewRect> change
   if (!shown_) {
     // The window appears with its first picture: drawn, then shown, then sent.
     PaintWhole(surface);
-    SDL_ShowWindow(window_);
+    {
+      MapWait wait;
+      SDL_ShowWindow(window_);
+    }
     shown_ = true;
+    if (ConnectionLost()) return;
     surface = Surface();
     if (surface == nullptr) {
       whole_ = true;

@@ -16,7 +16,10 @@ namespace {
 // kept here, for the one window of the run.
 XErrorHandler previousHandler = nullptr;
 std::atomic<Display*> watchedDisplay{nullptr};
+std::atomic<::Window> watchedWindow{0};
 std::atomic<bool> connectionLost{false};
+std::atomic<bool> mapWaiting{false};
+std::atomic<int> endingStatus{-1};
 
 // SDL wakes its event wait by sending an event to the window over a second connection to the
 // X server. When the window is destroyed just after (the game has ended and saved), the
@@ -32,6 +35,10 @@ int OnXError(Display* display, XErrorEvent* error) {
 // follows, which returns; for any other, Xlib's would end the process with status 1 and
 // without a word, before anything could be saved.
 int OnConnectionBroken(Display* display) {
+  if (int status = endingStatus.load(); status >= 0) {
+    std::fflush(stdout);
+    _exit(status);
+  }
   if (display == watchedDisplay.load()) return 0;
   // Before the window exists the game has read nothing it could save.
   bool playing = watchedDisplay.load() != nullptr;
@@ -49,6 +56,14 @@ void OnWatchedConnectionLost(Display* display, void*) {
   XEvent event;
   while (XQLength(display) > 0)
     XNextEvent(display, &event);
+  if (mapWaiting.load()) {
+    XEvent mapped{};
+    mapped.type = MapNotify;
+    mapped.xmap.display = display;
+    mapped.xmap.event = watchedWindow.load();
+    mapped.xmap.window = watchedWindow.load();
+    XPutBackEvent(display, &mapped);
+  }
 }
 
 }  // namespace
@@ -65,11 +80,24 @@ void WatchConnection(SDL_Window* window) {
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   Display* display = info.info.x11.display;
   XSetIOErrorExitHandler(display, OnWatchedConnectionLost, nullptr);
+  watchedWindow = info.info.x11.window;
   watchedDisplay = display;
 }
 
 bool ConnectionLost() {
   return connectionLost.load();
+}
+
+MapWait::MapWait() {
+  mapWaiting = true;
+}
+
+MapWait::~MapWait() {
+  mapWaiting = false;
+}
+
+void EndingWith(int status) {
+  endingStatus = status;
 }
 
 }  // namespace vardeks::sdl

@@ -19,4 +19,19 @@ void WatchConnection(SDL_Window* window);
 // Whether the watched connection has broken. Safe from any thread.
 bool ConnectionLost();
 
+// Around SDL's showing of the watched window, which waits in Xlib until the server says the
+// window is mapped, and would wait for ever on a connection that breaks meanwhile: the wait
+// is then ended as if the window had been mapped.
+class MapWait {
+ public:
+  MapWait();
+  ~MapWait();
+  MapWait(const MapWait&) = delete;
+  MapWait& operator=(const MapWait&) = delete;
+};
+
+// The program is ending with this status, its saving done: from now on any connection that
+// breaks ends it at once with that status, rather than in the middle of SDL's closing.
+void EndingWith(int status);
+
 }  // namespace vardeks::sdl
