@@ -15,9 +15,8 @@ namespace {
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A signal handler reaches only static storage: the pipe of the instance that listens, the
-// process it belongs to (a child between fork and exec runs the handler too, and must not
-// wake its parent), and how many handlers are writing, so that the pipe is closed only when
-// none is.
+// process it belongs to, and how many handlers are writing, so that the pipe is closed only
+// when none is.
 struct HandlerState {
   std::atomic<int> wakeWrite{-1};
   std::atomic<pid_t> process{0};
@@ -25,11 +24,19 @@ struct HandlerState {
 };
 HandlerState handlerState;
 
-void OnQuitSignal(int) {
+void OnQuitSignal(int signal) {
   int saved = errno;
+  if (getpid() != handlerState.process.load()) {
+    // A process that a library forked without running another program: the signal is its
+    // own, and does what it would have done.
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+    errno = saved;
+    return;
+  }
   handlerState.writing.fetch_add(1);
   int fd = handlerState.wakeWrite.load();
-  if (fd >= 0 && getpid() == handlerState.process.load()) {
+  if (fd >= 0) {
     // A full pipe already holds a request.
     [[maybe_unused]] ssize_t written = write(fd, "q", 1);
   }

@@ -63,6 +63,33 @@ TEST(QuitSignals, AProgramStartedMeanwhileRunsWithNoSignalBlocked) {
     EXPECT_FALSE(sigismember(&mine, signal)) << "blocked here: " << strsignal(signal);
 }
 
+// As a library's helper that forks without running another program: a stop signal sent to
+// it ends it, and asks nothing of the game.
+TEST(QuitSignals, AForkedHelperEndsOnTheSignalAndTheGameIsNotAsked) {
+  QuitSignals signals;
+  pid_t helper = fork();
+  if (helper == 0) {
+    for (;;)
+      pause();
+  }
+  ASSERT_GT(helper, 0);
+  kill(helper, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && ended == 0; ++i) {
+    usleep(10000);
+    ended = waitpid(helper, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    kill(helper, SIGKILL);
+    waitpid(helper, &status, 0);
+    FAIL() << "the helper lived on after SIGTERM";
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  signals.SleepUntil(MonotonicNow() + kSecond / 5);
+  EXPECT_FALSE(signals.Take());
+}
+
 // In a child: sets the signal to be ignored or not, takes the signals, raises it, and ends
 // with 0 when it was taken as a request, 1 when not, 2 when it is no longer ignored.
 [[noreturn]] void RaiseUnder(int signal, bool ignoredAtStart) {
