@@ -11,7 +11,7 @@
 namespace vardeks::terminal {
 
 // The command line: `--terminal` (choose the graphics from the terminal) or
-// `--terminal=kitty|sixel|symbols`.
+// `--terminal=kitty|sixel|symbols|text`.
 struct TerminalRequest {
   std::optional<Protocol> forced;
   friend bool operator==(const TerminalRequest&, const TerminalRequest&) = default;
@@ -24,6 +24,13 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// One argument as a `--terminal` option: the request it makes, or nothing when it is no such
+// option or names a picture the game does not draw.
+std::optional<TerminalRequest> ParseTerminalOption(std::string_view argument);
+
+// The pictures `--terminal=NAME` may name, as the usage lists them: "kitty|sixel|symbols".
+std::string TerminalChoices();
 
 // The terminal is used when asked for, and on its own when there is no desktop display
 // (neither X11 nor Wayland) but standard input and output are both a terminal.
@@ -59,9 +66,9 @@ struct TerminalEnvironment {
 
 TerminalEnvironment ReadEnvironment();
 
-// The command line's choice, else kitty graphics, sixel, iTerm2's images, and symbols where
+// The command line's choice, else kitty graphics, sixel, iTerm2's images, and text where
 // the terminal shows no images. Inside tmux or screen images do not reach the terminal
-// unless it passes them through, so symbols are used there unless chosen otherwise.
+// unless it passes them through, so text is used there unless chosen otherwise.
 Protocol ChooseProtocol(const TerminalRequest& request, const TerminalEnvironment& environment,
                         const TerminalReplies& replies);
 
