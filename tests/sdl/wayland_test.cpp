@@ -39,6 +39,12 @@ class Folder {
   std::filesystem::path path_;
 };
 
+// Whether the folder holds a whole records file.
+bool SavedWhole(const Folder& folder) {
+  std::error_code error;
+  return std::filesystem::file_size(folder.Path() / "vardeks.rec", error) == 2040u;
+}
+
 // Pixels of the menu's grey text in a picture.
 int GreyPixels(const Frame& picture) {
   int grey = 0;
@@ -89,6 +95,16 @@ class WaylandSession : public ::testing::Test {
             {"ASAN_OPTIONS", "detect_leaks=0"}};
   }
 
+  // The game, started in the folder, where it keeps its records file.
+  static std::unique_ptr<Process> StartGame(const Folder& folder, const xdisplay::EnvChanges& env) {
+    std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    auto game = std::make_unique<Process>(std::vector<std::string>{VARDEKS_GAME},
+                                          Process::Options{env, true});
+    std::filesystem::current_path(here);
+    return game;
+  }
+
   // Waits for the menu's text on the compositor's screen; the grey pixels seen last.
   int MenuPixels() const {
     auto deadline = Clock::now() + kPatience;
@@ -112,25 +128,20 @@ TEST_F(WaylandSession, TheGameShowsItsMenuAndSavesWhenTerminated) {
   EXPECT_EQ(GreyPixels(server_.Grab({0, 0, kOutput.width, kOutput.height})), 0)
       << "the empty compositor shows no grey";
   Folder folder("vardeks-game");
-  std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(folder.Path());
-  Process game({VARDEKS_GAME}, {GameEnv(), true});
-  std::filesystem::current_path(here);
+  std::unique_ptr<Process> started = StartGame(folder, GameEnv());
+  Process& game = *started;
   EXPECT_GT(MenuPixels(), 1000) << game.ErrorOutput();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(kPatience), 0) << game.ErrorOutput();
   EXPECT_FALSE(game.ReadLine(milliseconds(0)).has_value()) << "no line: a display was there";
-  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "vardeks.rec"));
-  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "vardeks.rec"), 2040u);
+  EXPECT_TRUE(SavedWhole(folder));
 }
 
 TEST_F(WaylandSession, ACompositorThatEndsIsALostDisplay) {
   ASSERT_TRUE(CompositorReady()) << weston_->ErrorOutput();
   Folder folder("vardeks-game");
-  std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(folder.Path());
-  Process game({VARDEKS_GAME}, {GameEnv(), true});
-  std::filesystem::current_path(here);
+  std::unique_ptr<Process> started = StartGame(folder, GameEnv());
+  Process& game = *started;
   ASSERT_GT(MenuPixels(), 1000) << game.ErrorOutput();
   weston_->Signal(SIGKILL);
   EXPECT_EQ(game.Wait(kPatience), 0) << game.ErrorOutput();
@@ -138,8 +149,7 @@ TEST_F(WaylandSession, ACompositorThatEndsIsALostDisplay) {
                                     "run's times are saved in vardeks.rec\n"),
             std::string::npos)
       << game.ErrorOutput();
-  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "vardeks.rec"));
-  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "vardeks.rec"), 2040u);
+  EXPECT_TRUE(SavedWhole(folder));
 }
 
 // As under Xwayland: SDL's order takes X11 first, and with it the software framebuffer.
@@ -148,10 +158,8 @@ TEST_F(WaylandSession, WithAnXDisplayTooTheGamePlaysThroughX11) {
   Folder folder("vardeks-game");
   xdisplay::EnvChanges env = GameEnv();
   env["DISPLAY"] = server_.Name();
-  std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(folder.Path());
-  Process game({VARDEKS_GAME}, {env, true});
-  std::filesystem::current_path(here);
+  std::unique_ptr<Process> started = StartGame(folder, env);
+  Process& game = *started;
   EXPECT_TRUE(server_.FindWindow("vardeks", kPatience).has_value())
       << "an X window of its own" << game.ErrorOutput();
   game.Signal(SIGTERM);
