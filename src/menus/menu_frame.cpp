@@ -1,7 +1,7 @@
 #include "menus/menu_frame.h"
 
 #include "game/game.h"
-#include "platform/mouse_call.h"
+#include "mouse/mouse_call.h"
 #include "platform/platform.h"
 
 namespace vardeks {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "game/game.h"
+#include "mouse/mouse_call.h"
 #include "platform/errors.h"
-#include "platform/mouse_call.h"
 #include "platform/platform.h"
 
 namespace vardeks {
