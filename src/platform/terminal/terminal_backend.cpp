@@ -205,6 +205,7 @@ void Terminal::TakeInput(EventSink& sink) {
   keys_.Feed(session_->Read());
   keys_.Deliver(
       sink, [this](int column, int row) { return DriverAt(column, row); }, Now());
+  if (session_->TakeGone()) sink.DisplayLost("the terminal");
   if (session_->TakeQuit()) sink.QuitRequested();
 }
 
