@@ -217,6 +217,13 @@ bool Unreadable(std::string_view parameters, char final) {
   return first.find_first_of("0123456789") == std::string_view::npos;
 }
 
+// Whether a number of the parameters reaches the ceiling: libtermkey reads its numbers
+// without a bound, and one longer than its long overflows into a key outside its tables.
+bool TooLongANumber(std::string_view parameters) {
+  std::vector<int> numbers = ParameterNumbers(parameters);
+  return std::find(numbers.begin(), numbers.end(), kParameterCeiling) != numbers.end();
+}
+
 int Utf8Continuations(unsigned char lead) {
   if (lead < 0xC0 || lead > 0xFD) return 0;
   return lead >= 0xFC ? 5 : lead >= 0xF8 ? 4 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
@@ -232,7 +239,7 @@ KeyBytes PrepareKeys(std::string_view bytes) {
   // or the start of a sequence); and those before the character being read.
   std::size_t escapes = 0;
   std::size_t escapesBeforeCharacter = 0;
-  // What the read cut, with the Escs before it, waits for its rest.
+  // What the read cut, with the Escs or the broken-off character before it, waits for its rest.
   auto cut = [&](std::size_t at, std::size_t introducer, std::size_t escapesBefore) {
     keys.ready.resize(keys.ready.size() - escapesBefore);
     keys.taken = at - escapesBefore;
@@ -264,10 +271,14 @@ KeyBytes PrepareKeys(std::string_view bytes) {
       keys.taken = ++at;
       continue;
     }
+    // A character the sequence broke off: libtermkey passes it over at the Esc.
+    std::size_t brokenCharacter = continuations > 0 ? at - character : 0;
     continuations = 0;
     std::size_t end = UnitEnd(bytes, at, introducer, unit);
-    if (end == std::string_view::npos) return cut(at, introducer, escapes);
-    if (unit == Unit::kSequence && end - at <= kLongestKeySequence) {
+    if (end == std::string_view::npos) return cut(at, introducer, escapes + brokenCharacter);
+    if (unit == Unit::kSequence && end - at <= kLongestKeySequence &&
+        !TooLongANumber(
+            bytes.substr(at + introducer, FinalByte(bytes, at + introducer) - at - introducer))) {
       std::string_view sequence = bytes.substr(at, end - at);
       keys.ready += sequence;
       std::size_t final = FinalByte(sequence, introducer);
@@ -275,8 +286,10 @@ KeyBytes PrepareKeys(std::string_view bytes) {
         keys.ready[keys.ready.size() - sequence.size() + final] = '@';
       }
     } else {
-      // A control string is no key, nor is a sequence longer than any key's, nor Alt with one.
-      keys.ready.resize(keys.ready.size() - escapes);
+      // A control string is no key, nor is a sequence longer than any key's or with a number
+      // longer than libtermkey reads without overflow, nor Alt with one; and a character it
+      // broke off must not meet what follows.
+      keys.ready.resize(keys.ready.size() - escapes - brokenCharacter);
     }
     escapes = 0;
     keys.taken = at = end;
