@@ -67,11 +67,11 @@ MouseScan ScanMouseReport(std::string_view afterPrefix);
 // '@', which libtermkey reads as a sequence of no key. What makes a sequence is read as
 // libtermkey reads it: ESC [ or a lone 8-bit CSI (0x9B, not inside a UTF-8 character), every
 // byte below 0x40 or above 0x7F, the final byte, and for the old mouse encoding three bytes
-// more. Control strings (ESC P, ESC ] to ESC \) and sequences longer than any key's are no
-// keys and are dropped. libtermkey is handed only whole sequences, so that what it keeps
-// between two reads never opens one: a sequence or a UTF-8 character the read cut, and an
-// Esc last, which libtermkey would join to what comes next, are left (`taken` stops before
-// them) until the rest comes or the wait for it ends.
+// more. Control strings (ESC P, ESC ] to ESC \) and sequences longer than any key's or with
+// a number that overflows in libtermkey are no keys and are dropped. libtermkey is handed only
+// whole sequences, so that what it keeps between two reads never opens one: a sequence or a UTF-8
+// character the read cut, and an Esc last, which libtermkey would join to what comes next, are left
+// (`taken` stops before them) until the rest comes or the wait for it ends.
 struct KeyBytes {
   std::string ready;              // for libtermkey
   std::size_t taken = 0;          // the bytes of the input they stand for
