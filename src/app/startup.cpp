@@ -59,6 +59,7 @@ void SelectDisplayMode(Game& g) {
   }
 }
 
+// Named as the game has always named its clock handler, although it is an operation.
 void clockTick(Game& g) {
   if (g.clockSeconds < 10000) ++g.clockSeconds;
   DrawClock(g);

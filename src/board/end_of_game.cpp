@@ -13,15 +13,14 @@
 #include "board/drawing.h"
 #include "board/knight_orders.h"
 #include "game/game.h"
+#include "platform/keyboard.h"
 #include "platform/mouse_call.h"
+#include "platform/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
 
 namespace {
-
-constexpr char kEnter = 13;
-constexpr char kEsc = 27;
 
 // One key, or the mouse's buttons when none was typed: the right button (also with the
 // left) is Esc, the left alone Enter.
@@ -29,13 +28,13 @@ std::string ReadAnswer(Game& g) {
   std::string key = g.platform.PollKey();
   if (!key.empty()) return key;
   std::int16_t buttons = ReadMouse(g).buttons;
-  if (buttons & 2) return std::string(1, kEsc);
-  if (buttons & 1) return std::string(1, kEnter);
+  if (buttons & 2) return KeyText(PcKey::Char(key::kEsc));
+  if (buttons & 1) return KeyText(PcKey::Char(key::kEnter));
   return key;
 }
 
 bool Ends(const std::string& key) {
-  return key.size() == 1 && (key[0] == kEnter || key[0] == kEsc);
+  return key == KeyText(PcKey::Char(key::kEnter)) || key == KeyText(PcKey::Char(key::kEsc));
 }
 
 void PutNoise(Game& g, int x, int y) {
@@ -63,7 +62,7 @@ void TurnNoise(CellImage& noise) {
   Word(noise, 20) = static_cast<std::int16_t>(Word(noise, 20) ^ first);
 }
 
-void ExplosionStep(Game& g, std::int16_t& column, std::int16_t& row) {
+void ExplosionStep(Game& g, std::int16_t column, std::int16_t row) {
   TurnNoise(g.noiseImage);
   if (BoardAt(g.board, column, row) & bombBit) {
     PutNoise(g, column, row);
@@ -79,9 +78,9 @@ void ExplosionStep(Game& g, std::int16_t& column, std::int16_t& row) {
     }
 }
 
-std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
-  if (g.gameState == -1 && g.layerVariant) return -1;
-  bool lost = g.gameState != 0;
+std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
+  if (g.gameState == kGameOver && g.layerVariant) return -1;
+  bool lost = g.gameState != kGamePlaying;
   if (!lost) {
     g.bombsLeft = -32768;
     DrawBombCounter(g);
@@ -105,7 +104,7 @@ std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
   // the platform sleeps between them.
   while (ReadMouse(g).buttons & 3) {
   }
-  return key[0] == kEnter ? -1 : 0;
+  return key == KeyText(PcKey::Char(key::kEnter)) ? -1 : 0;
 }
 
 }  // namespace vardeks

@@ -48,7 +48,7 @@ std::int16_t RandomIntFrom(double r, std::int16_t n) {
   return Word16(static_cast<int>(std::floor(r * n)) + 1);
 }
 
-std::int16_t RandomInt(Game& g, std::int16_t& n) {
+std::int16_t RandomInt(Game& g, std::int16_t n) {
   return RandomIntFrom(g.platform.Rnd(), n);
 }
 
@@ -132,10 +132,13 @@ void NewGame(Game& g) {
 
   // The reset hides the pointer; the pointer then starts at the screen's centre and is kept
   // on the field.
-  g.mousePresent = MouseFunction(g, 0);
-  MouseFunction(g, 4, Word16(g.screenWidth / 2), Word16(g.screenHeight / 2));
-  MouseFunction(g, 7, Word16(g.originX - 2), Word16(g.originX + g.cellWidth * g.fieldWidth - 3));
-  MouseFunction(g, 8, Word16(g.originY - 1), Word16(g.originY + g.cellHeight * g.fieldHeight - 2));
+  g.mousePresent = MouseFunction(g, MouseFunctionNumber::kReset);
+  MouseFunction(g, MouseFunctionNumber::kPlace, Word16(g.screenWidth / 2),
+                Word16(g.screenHeight / 2));
+  MouseFunction(g, MouseFunctionNumber::kLimitX, Word16(g.originX - 2),
+                Word16(g.originX + g.cellWidth * g.fieldWidth - 3));
+  MouseFunction(g, MouseFunctionNumber::kLimitY, Word16(g.originY - 1),
+                Word16(g.originY + g.cellHeight * g.fieldHeight - 2));
 
   CountBombs(g.board, g);
   int cells = g.fieldWidth * g.fieldHeight;
@@ -150,7 +153,7 @@ void NewGame(Game& g) {
   g.bombsLeft = g.bombCount;
   g.clockSeconds = 0;
   g.clockRunning = 0;
-  g.gameState = 0;
+  g.gameState = kGamePlaying;
   DrawBombCounter(g);
   DrawClock(g);
 }

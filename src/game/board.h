@@ -19,13 +19,18 @@ inline constexpr std::int16_t openBit = 0x0020;
 inline constexpr std::int16_t markBit = 0x0010;
 inline constexpr std::int16_t countMask = 0x000F;
 
+// What a game's gameState says: still playing; over (a bomb uncovered, or a layered game
+// finished by the player); abandoned with Esc.
+inline constexpr std::int16_t kGamePlaying = 0;
+inline constexpr std::int16_t kGameOver = -1;
+inline constexpr std::int16_t kGameAbandoned = -2;
+
 // The game counters, reset by every new game; the main loop's end test reads them.
 struct BoardState {
   Board board{};
   std::int16_t cellsToUncover = 0;
   std::int16_t bombsLeft = 0;
   std::int16_t satisfiedCells = 0;
-  // 0 playing, -1 over, -2 abandoned.
   std::int16_t gameState = 0;
   std::int16_t clockSeconds = 0;
   std::int16_t clockRunning = 0;

@@ -1,7 +1,9 @@
 #include "menus/menu_frame.h"
 
 #include "game/game.h"
+#include "platform/keyboard.h"
 #include "platform/mouse_call.h"
+#include "platform/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
@@ -41,15 +43,15 @@ std::int16_t OpenMenuScreen(Game& g, std::span<const MenuItem> items, std::int16
 }
 
 void ResetMouse(Game& g) {
-  MouseFunction(g, 0);
+  MouseFunction(g, MouseFunctionNumber::kReset);
 }
 
 void HideMouse(Game& g) {
-  MouseFunction(g, 2);
+  MouseFunction(g, MouseFunctionNumber::kHide);
 }
 
 void PlaceMouse(Game& g, std::int16_t x, std::int16_t y) {
-  MouseFunction(g, 4, x, y);
+  MouseFunction(g, MouseFunctionNumber::kPlace, x, y);
 }
 
 void ReadMouse(Game& g, std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
@@ -66,7 +68,7 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
   for (;;) {
     std::string key = g.platform.PollKey();
     // Enter from the keyboard, or the left button read in this pass.
-    bool choose = key == "\r";
+    bool choose = key == KeyText(PcKey::Char(key::kEnter));
     std::int16_t candidate = 0;
     if (IsExtendedKey(key, scan::kDown)) {
       candidate = static_cast<std::int16_t>(selection + 1);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/text_colours.h"
 #include "platform/errors.h"
 #include "platform/mouse_call.h"
 #include "platform/platform.h"
@@ -45,7 +46,7 @@ void ShowTable(Game& g, int t, std::int16_t k) {
     const RecordEntry& entry = g.fileRecords[t][r];
     if (entry.time >= kEmptyTime) continue;
     screen.Locate(r + 8, 33);
-    screen.SetColors(r == k ? 15 : 7, 0);
+    screen.SetColors(r == k ? kHighlightColour : kPlainColour, kMenuBackground);
     screen.Print(std::string_view(reinterpret_cast<const char*>(entry.name.data()), 10), false);
     screen.PrintUsing(entry.time, "######", true);
   }
@@ -124,7 +125,7 @@ HallHeading HeadingOfTable(int t) {
 
 void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
   const int t = recordTableIndex;
-  std::int16_t tm = g.gameState != 0 ? kEmptyTime : seconds;
+  std::int16_t tm = g.gameState != kGamePlaying ? kEmptyTime : seconds;
   EnteredTime at = EnterTime(g, t, tm);
   bool entered = at.k <= kLastRank;
   if (g.fileRecords[t][1].time == kEmptyTime) return;
@@ -142,12 +143,12 @@ void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
   // Enter alone takes the entry out again; the screen shows it until the next one.
   if (entered && answer.empty()) TakeOutEntry(g, t, at);
   if (quit) {
-    g.platform.screen.SetColors(7, 0);
+    g.platform.screen.SetColors(kPlainColour, kMenuBackground);
     throw QuitRequest{answer};
   }
   DiscardKeys(g);
   WaitForKeyOrClick(g);
-  g.platform.screen.SetColors(7, 0);
+  g.platform.screen.SetColors(kPlainColour, kMenuBackground);
 }
 
 void MergeTable(Game& g, std::int16_t t) {

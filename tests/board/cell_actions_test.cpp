@@ -63,10 +63,7 @@ struct Play {
   void Around(int x, int y) { Act(rules::UncoverAround, x, y); }
   template <typename Rule>
   void Act(Rule rule, int x, int y) {
-    std::int16_t column = static_cast<std::int16_t>(x), row = static_cast<std::int16_t>(y);
-    rule(b, s, out, column, row);
-    EXPECT_EQ(column, x) << "the cell's coordinates come back unchanged";
-    EXPECT_EQ(row, y);
+    rule(b, s, out, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
   }
   std::int16_t At(int x, int y) const { return BoardAt(b.board, x, y); }
   // Drawn cells only, in order.
