@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace vardeks::testing {
@@ -28,10 +31,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-ScriptResult RunScript(const std::string& options, const std::string& script) {
+ScratchFolder::ScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return RunScriptIn(pattern, options, script);
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ScriptResult RunScript(const std::string& options, const std::string& script) {
+  auto scratch = std::make_shared<const ScratchFolder>();
+  ScriptResult result = RunScriptIn(scratch->Path(), options, script);
+  result.scratch = std::move(scratch);
+  return result;
 }
 
 ScriptResult RunScriptIn(const std::filesystem::path& folder, const std::string& options,

@@ -2,16 +2,33 @@
 // Runs vardeks-script on a script in a fresh folder, as a player would meet the game there.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vardeks::testing {
+
+// A fresh folder under the temporary directory that removes itself with everything in it,
+// also when a failed assertion leaves the test early.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 struct ScriptResult {
   std::string out;  // standard output
   std::string err;  // standard error
   int status = -1;
   std::filesystem::path folder;  // where it ran; kept for the test to look at
+  // The folder RunScript made: it goes when the last result that shares it does.
+  std::shared_ptr<const ScratchFolder> scratch;
 };
 
 ScriptResult RunScript(const std::string& options, const std::string& script);

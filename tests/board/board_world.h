@@ -19,6 +19,38 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
+namespace vardeks {
+
+// A failing look test names the look, not its bytes.
+inline void PrintTo(CellLook look, std::ostream* out) {
+  switch (look) {
+    case CellLook::kCovered:
+      *out << "covered";
+      return;
+    case CellLook::kPlainMark:
+      *out << "plain mark";
+      return;
+    case CellLook::kCrossedOut:
+      *out << "crossed out";
+      return;
+    case CellLook::kLayeredMark:
+      *out << "layered mark";
+      return;
+    case CellLook::kBomb:
+      *out << "bomb";
+      return;
+    case CellLook::kNumber:
+      *out << "number";
+      return;
+    case CellLook::kUnfinishedNumber:
+      *out << "unfinished number";
+      return;
+  }
+  *out << "CellLook " << static_cast<int>(look);
+}
+
+}  // namespace vardeks
+
 namespace vardeks::testing {
 
 // A cell word as a test compares it: a failure prints it by its parts, "bomb|open|mark|3",
