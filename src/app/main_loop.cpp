@@ -104,6 +104,7 @@ void MainLoop(Game& g) {
     RunMenusAndGames(g);
   } catch (const QuitRequest&) {
     // Closing the window or a stop signal saves as "Exit" does, from any screen.
+    // Changed: docs/decisions.md#closing-loses-nothing
   }
   SaveOnExit(g);
 }

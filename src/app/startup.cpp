@@ -16,6 +16,7 @@ namespace {
 
 // The table reader: reading past the last row fails like a refused mode, which is how the
 // selection learns that it has run out of modes.
+// Kept: docs/decisions.md#fifth-display-failure
 struct TableReader {
   std::size_t next = 0;
   const VideoModeRow& Read() {

@@ -134,6 +134,7 @@ void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t col
     auto nx = static_cast<std::int16_t>(column + o.dx);
     auto ny = static_cast<std::int16_t>(row + o.dy);
     // Tested when its turn comes: an earlier neighbour's flood may have reached it.
+    // Kept: docs/decisions.md#around-uncovers-crossed-out-mark
     std::int16_t neighbour = BoardAt(b.board, nx, ny);
     if ((neighbour & openBit) || !(neighbour & markBit)) UncoverCell(b, s, out, nx, ny);
   }

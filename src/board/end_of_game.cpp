@@ -50,6 +50,7 @@ constexpr double kSlowestPause = 2.5;
 
 }  // namespace
 
+// Changed: docs/decisions.md#explosion-pace
 double ExplosionPause(int frame) {
   if (frame < kBlastFrames) return kBlastPause;
   return std::min(std::ldexp(kBlastPause, frame - kBlastFrames + 1), kSlowestPause);
@@ -68,6 +69,7 @@ void ExplosionStep(Game& g, std::int16_t column, std::int16_t row) {
     PutNoise(g, column, row);
     return;
   }
+  // Kept: docs/decisions.md#explosion-on-touching-bombs
   // Lost around a number: the bomb that went off lies a knight's move away, but the noise
   // shows on the unmarked bombs touching the cursor cell.
   for (int y = row - 1; y <= row + 1; ++y)

@@ -99,6 +99,7 @@ std::int16_t BuildLayeredPuzzle(Board& board, const Settings& s,
   // Each decoy draw adds 1 with the field's share of bombs as its chance. A count of bombs
   // above the field's cells would make that share more than 1 and add 2 or more per draw,
   // running the number into the mark and open bits; a chance is at most 1.
+  // Changed: docs/decisions.md#decoy-adds-at-most-one
   double share = std::min(1.0, static_cast<double>(s.bombCount) / cells);
   std::int16_t satisfied = 0;
   ForEachFieldCell(s, [&](int x, int y) {
@@ -126,6 +127,7 @@ void NewGame(Game& g) {
 
   g.platform.SetMode(g.screenMode);
   g.platform.screen.Clear();
+  // Kept: docs/decisions.md#frame-below-screen
   g.platform.screen.Line(g.originX - 3, g.originY - 2, g.originX + g.cellWidth * g.fieldWidth - 1,
                          g.originY + g.cellHeight * g.fieldHeight + g.shortRows - 1, 1,
                          LineShape::kBox);

@@ -18,6 +18,7 @@ constexpr std::int16_t kDialogRow = 13;
 constexpr std::array<MenuItem, 5> kDialogItems{{
     {kDialogRow, 9, "Main menu"},
     {kDialogRow, 22, "Width: ", &Settings::fieldWidth, "##"},
+    // Kept: docs/decisions.md#heigth
     {kDialogRow, 33, "Heigth: ", &Settings::fieldHeight, "##"},
     {kDialogRow, 47, "Number of bombs: ", &Settings::bombCount, "###"},
     {kDialogRow, 71, "Play"},
@@ -125,6 +126,7 @@ void KeepBombsBelowCells(Settings& s) {
 
 DialogMouse ReadDialogMouse(std::int16_t selection, std::int16_t buttons, std::int16_t x,
                             std::int16_t y) {
+  // Kept: docs/decisions.md#pointer-far-from-row-steps
   if (y < kBandTop) {
     return {ExtendedKey(scan::kUp), selection, true, SpotX(selection),
             static_cast<std::int16_t>(y + kWalkBack)};
@@ -166,6 +168,7 @@ void CustomFieldDialog(Game& g) {
           DrawMenuItem(g, kDialogItems, highlighted, selection);
           highlighted = selection;
           // Lowering the width or height leaves the count alone until its item is reached.
+          // Kept: docs/decisions.md#bomb-count-left-until-reached
           if (selection == kDialogBombs) KeepBombsBelowCells(g);
         }
         PlaceMouse(g, SpotX(selection), kSpotY);
@@ -177,8 +180,9 @@ void CustomFieldDialog(Game& g) {
       break;
   }
   if (selection == kDialogMainMenu) {
-    g.level = -1;
+    g.level = -1;  // Kept: docs/decisions.md#dialog-edits-stay
   } else {
+    // Changed: docs/decisions.md#play-never-full-of-bombs
     // A sweep of the mouse can jump from the width or height straight to "Play", past the
     // item that keeps the count in range; a field full of bombs would be lost at once.
     KeepBombsBelowCells(g);

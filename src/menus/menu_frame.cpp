@@ -79,7 +79,7 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
       // item the pointer went to.
       ReadMouse(g, buttons, x, y);
       candidate = VerticalCandidate(y);
-      if (buttons & 1) choose = true;
+      if (buttons & 1) choose = true;  // Kept: docs/decisions.md#held-button-chooses-start-item
     }
     if (candidate != selection) {
       selection = WrapSelection(candidate, n);
@@ -89,12 +89,13 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
       // Back on the item's spot: the pointer selects by how far it moves from there.
       PlaceMouse(g, kVerticalSpotX, VerticalSpotY(selection));
     }
-    if (choose) return;
+    if (choose) return;  // Kept: docs/decisions.md#esc-leaves-no-menu
   }
 }
 
 void LeaveMenu(Game& g) {
   // The click that chose must not reach the screen that follows.
+  // Kept: docs/decisions.md#menus-wait-for-buttons
   std::int16_t buttons = 0, x = 0, y = 0;
   do {
     ReadMouse(g, buttons, x, y);

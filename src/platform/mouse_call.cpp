@@ -16,7 +16,7 @@ void MouseCall(Platform& platform, MouseCallState& state, std::int16_t& ax, std:
     state.lastPointerX = cx;
     state.lastPointerY = dx;
   }
-  if (!state.stubReady) {
+  if (!state.stubReady) {  // Changed: docs/decisions.md#mouse-gateway-is-a-call
     state.mouseGateway = MouseGateway{&platform};
     state.stubReady = true;
   }

@@ -29,6 +29,7 @@ void MouseDriver::Call(MouseRegisters& r) {
   auto function = static_cast<MouseFunctionNumber>(r.ax);
   switch (function) {
     case kReset:  // installed, two buttons, pointer hidden, no limits
+      // Changed: docs/decisions.md#reset-keeps-pointer
       r.ax = -1;
       r.bx = 2;
       showCount_ = -1;
@@ -44,6 +45,7 @@ void MouseDriver::Call(MouseRegisters& r) {
     case kRead:
       // A press counts even when it was let go before this read: a quick click, whose press
       // and release came together, is one read with the button down.
+      // Changed: docs/decisions.md#quick-click
       r.bx = static_cast<std::int16_t>(buttons_ | pressedSinceRead_);
       pressedSinceRead_ = 0;
       r.cx = static_cast<std::int16_t>(x_);

@@ -41,6 +41,7 @@ FileHandle PosixFileService::Open(std::string_view path, FileAccess access, File
     fd = ::open(path_.c_str(), OpenFlags(access, create), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw FileError(path_, FileFaultOf(errno), errno);
+  // Changed: docs/decisions.md#flock-locks
   int operation = (lock == FileLock::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int result = 0;
   do {

@@ -40,6 +40,7 @@ QuitSignals::~QuitSignals() {
   pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
+// Changed: docs/decisions.md#quit-signal-thread
 void QuitSignals::Watch() {
   for (;;) {
     int signal = 0;

@@ -31,7 +31,7 @@ std::string AskName(Game& g, bool& quit) {
     g.platform.screen.Locate(13, 1);
     g.platform.screen.Print("What is your name? ", false);
     return g.platform.ReadLine();
-  } catch (const QuitRequest& request) {
+  } catch (const QuitRequest& request) {  // Changed: docs/decisions.md#quit-keeps-typed-name
     quit = true;
     return request.typedLine;
   }

@@ -4,6 +4,7 @@
 
 namespace vardeks::sdl {
 
+// Changed: docs/decisions.md#wayland-only-with-display
 std::string VideoDriversToTry(const std::vector<std::string>& compiled,
                               std::string_view waylandDisplay) {
   if (!waylandDisplay.empty()) return {};

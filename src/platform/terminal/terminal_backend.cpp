@@ -44,6 +44,7 @@ class Terminal final : public TerminalBackend {
   void Wait(EventSink& sink, Nanos deadline) override;
   Nanos Now() override { return MonotonicNow(); }
   double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
+  // Changed: docs/decisions.md#terminal-cannot-move-pointer
   // A terminal cannot move the player's pointer; the driver's position stands until the
   // player moves.
   void PointerPlaced(int, int) override {}
@@ -57,6 +58,7 @@ class Terminal final : public TerminalBackend {
   void PaintText();
   void TakeInput(EventSink& sink);
   PointerPosition DriverAt(int column, int row) const;
+  // Changed: docs/decisions.md#sixel-off-last-row
   // The cells the graphics may use: a sixel image that reaches the last row scrolls the
   // screen, so sixel keeps off it.
   CellGrid PictureGrid() const;
@@ -201,6 +203,7 @@ void Terminal::Wait(EventSink& sink, Nanos deadline) {
 }
 
 void Terminal::ConsoleLine(std::string_view line) {
+  // Changed: docs/decisions.md#console-lines-after-terminal
   // The alternate screen would take the line away with it: it is printed once the terminal
   // is given back.
   consoleLines_.emplace_back(line);
