@@ -15,7 +15,7 @@ namespace {
 // The buttons the loop looks at: left and right.
 MouseReading ReadButtons(Game& g) {
   MouseReading reading = ReadMouse(g);
-  reading.buttons = static_cast<std::int16_t>(reading.buttons & 3);
+  reading.buttons = static_cast<std::int16_t>(reading.buttons & kBothButtons);
   return reading;
 }
 
@@ -137,11 +137,11 @@ KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
 KeyAction PressActionFor(std::int16_t pressButtons, std::int16_t computerCounts,
                          std::int16_t layerVariant) {
   switch (pressButtons) {
-    case 1:
+    case kLeftButton:
       return KeyActionFor("A", computerCounts, layerVariant);
-    case 2:
+    case kRightButton:
       return KeyAction::kMark;
-    case 3:
+    case kBothButtons:
       return KeyActionFor("S", computerCounts, layerVariant);
     default:
       return KeyAction::kNone;

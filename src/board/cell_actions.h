@@ -24,6 +24,7 @@ class RuleOutput {
   ~RuleOutput() = default;
 };
 
+// Changed: docs/decisions.md#coordinates-by-value
 // The rules on the board and settings alone. `computerCounts` is changed for the length of
 // one inner call and restored.
 namespace rules {

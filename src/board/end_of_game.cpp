@@ -28,8 +28,8 @@ std::string ReadAnswer(Game& g) {
   std::string key = g.platform.PollKey();
   if (!key.empty()) return key;
   std::int16_t buttons = ReadMouse(g).buttons;
-  if (buttons & 2) return KeyText(PcKey::Char(key::kEsc));
-  if (buttons & 1) return KeyText(PcKey::Char(key::kEnter));
+  if (buttons & kRightButton) return KeyText(PcKey::Char(key::kEsc));
+  if (buttons & kLeftButton) return KeyText(PcKey::Char(key::kEnter));
   return key;
 }
 
@@ -104,7 +104,7 @@ std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
   }
   // The press that answered must not reach the next screen; each read is an input call, so
   // the platform sleeps between them.
-  while (ReadMouse(g).buttons & 3) {
+  while (ReadMouse(g).buttons & kBothButtons) {
   }
   return key == KeyText(PcKey::Char(key::kEnter)) ? -1 : 0;
 }

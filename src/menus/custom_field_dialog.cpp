@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "menus/menu_frame.h"
 #include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
 #include "platform/pc_key.h"
 #include "platform/platform.h"
 
@@ -137,7 +138,7 @@ DialogMouse ReadDialogMouse(std::int16_t selection, std::int16_t buttons, std::i
   }
   auto candidate = static_cast<std::int16_t>((x + 48) / 96);
   // Held in the band the button is Enter, and Enter moves nothing.
-  if (buttons & 1) return {KeyText(PcKey::Char(key::kEnter)), candidate, false, 0, 0};
+  if (buttons & kLeftButton) return {KeyText(PcKey::Char(key::kEnter)), candidate, false, 0, 0};
   // A code that changes no value, so that the move to another item is still carried out.
   if (candidate != selection) return {ExtendedKey(scan::kCenter), candidate, false, 0, 0};
   return {"", candidate, false, 0, 0};

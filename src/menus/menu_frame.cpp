@@ -79,7 +79,8 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
       // item the pointer went to.
       ReadMouse(g, buttons, x, y);
       candidate = VerticalCandidate(y);
-      if (buttons & 1) choose = true;  // Kept: docs/decisions.md#held-button-chooses-start-item
+      if (buttons & kLeftButton)
+        choose = true;  // Kept: docs/decisions.md#held-button-chooses-start-item
     }
     if (candidate != selection) {
       selection = WrapSelection(candidate, n);
@@ -99,7 +100,7 @@ void LeaveMenu(Game& g) {
   std::int16_t buttons = 0, x = 0, y = 0;
   do {
     ReadMouse(g, buttons, x, y);
-  } while (buttons & 3);
+  } while (buttons & kBothButtons);
   g.platform.screen.SetColors(kPlainColour, kMenuBackground);
   g.platform.screen.Clear();
 }

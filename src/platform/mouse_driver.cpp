@@ -83,7 +83,7 @@ void MouseDriver::PlayerMoved(int x, int y) {
 }
 
 void MouseDriver::PlayerButtons(int buttons) {
-  buttons_ = buttons & 3;
+  buttons_ = buttons & kBothButtons;
   pressedSinceRead_ |= buttons_;
 }
 

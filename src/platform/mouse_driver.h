@@ -18,6 +18,11 @@ enum class MouseFunctionNumber : std::int16_t {
   kLimitY = 8,
 };
 
+// The buttons in the word the driver reads back.
+inline constexpr std::int16_t kLeftButton = 1;
+inline constexpr std::int16_t kRightButton = 2;
+inline constexpr std::int16_t kBothButtons = kLeftButton | kRightButton;
+
 struct MouseRegisters {
   std::int16_t ax = 0;
   std::int16_t bx = 0;

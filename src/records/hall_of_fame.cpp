@@ -56,8 +56,8 @@ void ShowTable(Game& g, int t, std::int16_t k) {
 void WaitForKeyOrClick(Game& g) {
   for (;;) {
     if (!g.platform.PollKey().empty()) return;
-    if ((ReadMouse(g).buttons & 3) == 0) continue;
-    while ((ReadMouse(g).buttons & 3) != 0) {
+    if ((ReadMouse(g).buttons & kBothButtons) == 0) continue;
+    while ((ReadMouse(g).buttons & kBothButtons) != 0) {
     }
     return;
   }

@@ -263,6 +263,23 @@ TEST(SaveRecordsFile, WritesSettingsAndMergesThisRunsTimesIntoWhatOthersSaved) {
   EXPECT_EQ(next.g.fileRecords[1][4].time, 10000);
 }
 
+// Made afresh, the file would hold 160 blank entries of time 0 that no time could displace.
+TEST(SaveRecordsFile, AFileRemovedWhileTheGameRanIsReportedAndNotMadeAgain) {
+  Rig rig;
+  LoadRecordsFile(rig.g);
+  NameEntry(rig.g, 1, EnterTime(rig.g, 1, 35), "bob");
+  rig.files.files.erase("vardeks.rec");
+  std::optional<std::string> report;
+  try {
+    SaveRecordsFile(rig.g);
+  } catch (const FileError& error) {
+    report = error.what();
+  }
+  EXPECT_EQ(report, "vardeks.rec: Path/File access error (No such file or directory)");
+  EXPECT_FALSE(rig.files.files.contains("vardeks.rec"));
+  EXPECT_EQ(rig.files.OpenNow(), 0) << "a file was left open";
+}
+
 TEST(SaveRecordsFile, SentinelAndNewcomerSlotsNeverReachTheFile) {
   auto save = [](bool scribble) {
     Rig rig;
