@@ -1,5 +1,19 @@
 # Fails, naming the files, when a source file differs from what clang-format makes of it, or
 # a CMake file from what cmake-format makes of it (when CMAKE_FORMAT is given).
+
+# The files, relative to ROOT, for which the command followed by the file's path fails.
+function(failing_files result files)
+  set(failing "")
+  foreach(file IN LISTS files)
+    execute_process(COMMAND ${ARGN} ${file} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+    if(NOT status EQUAL 0)
+      file(RELATIVE_PATH relative ${ROOT} ${file})
+      list(APPEND failing ${relative})
+    endif()
+  endforeach()
+  set(${result} "${failing}" PARENT_SCOPE)
+endfunction()
+
 file(
   GLOB_RECURSE
   sources
@@ -10,15 +24,7 @@ file(
   ${ROOT}/tests/*.c
   ${ROOT}/tools/*.cpp
   ${ROOT}/tools/*.h)
-set(bad "")
-foreach(source IN LISTS sources)
-  execute_process(COMMAND ${CLANG_FORMAT} --style=file --dry-run --Werror ${source}
-                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-  if(NOT result EQUAL 0)
-    file(RELATIVE_PATH relative ${ROOT} ${source})
-    list(APPEND bad ${relative})
-  endif()
-endforeach()
+failing_files(bad "${sources}" ${CLANG_FORMAT} --style=file --dry-run --Werror)
 if(CMAKE_FORMAT)
   file(
     GLOB_RECURSE
@@ -28,14 +34,10 @@ if(CMAKE_FORMAT)
     ${ROOT}/tools/CMakeLists.txt
     ${ROOT}/packaging/CMakeLists.txt
     ${ROOT}/cmake/*.cmake)
-  foreach(build_file IN LISTS build_files ITEMS ${ROOT}/CMakeLists.txt)
-    execute_process(COMMAND ${CMAKE_FORMAT} -c ${ROOT}/.cmake-format.py --check ${build_file}
-                    RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-    if(NOT result EQUAL 0)
-      file(RELATIVE_PATH relative ${ROOT} ${build_file})
-      list(APPEND bad ${relative})
-    endif()
-  endforeach()
+  list(APPEND build_files ${ROOT}/CMakeLists.txt)
+  failing_files(bad_build_files "${build_files}" ${CMAKE_FORMAT} -c ${ROOT}/.cmake-format.py
+                --check)
+  list(APPEND bad ${bad_build_files})
 endif()
 if(bad)
   list(JOIN bad "\n  " listed)
