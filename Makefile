@@ -4,6 +4,9 @@
 PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base libchafa-dev libtermkey-dev zlib1g-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format cmake-format xvfb xdotool x11-xserver-utils libxtst-dev util-linux tmux xterm
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# CMake's build runs make inside make inside make; each level would announce every folder it
+# enters and leaves. Errors and each suite's summary are left as they are.
+MAKEFLAGS += --no-print-directory
 
 # Packaging: the icon is written with libpng; the tests build with Clang too and check the
 # installed tree with the desktop's own validators and man; `make deb` needs CPack's helpers

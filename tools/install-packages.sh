@@ -17,10 +17,12 @@ elif command -v sudo >/dev/null 2>&1; then
   sudo="sudo"
 else
   # A bare Debian has no sudo: say what root can run instead, then run make again.
-  echo "Installing packages needs root, and sudo is not installed. As root, run:" >&2
+  # Each command stands on a line of its own, so that it can be copied whole.
+  echo "Installing packages needs root, and sudo is not installed. Either run:" >&2
   echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends$missing'" >&2
-  echo "or install sudo and add yourself to the sudo group (su -c 'apt-get install sudo &&" >&2
-  echo "adduser $(id -un) sudo', then log in again); then run make again." >&2
+  echo "or install sudo and add yourself to the sudo group, then log in again:" >&2
+  echo "  su -c 'apt-get install sudo && adduser $(id -un) sudo'" >&2
+  echo "Then run make again." >&2
   exit 1
 fi
 $sudo apt-get update

@@ -7,28 +7,50 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/terminal/terminal_backend.h"
 
+namespace {
+
+// The whole text, or false: `vardeks --help > /dev/full` is a failure, not a success.
+bool PrintAll(std::FILE* stream, const std::string& text) {
+  bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  vardeks::terminal::CommandLine line = vardeks::terminal::ParseCommandLine(argc, argv);
-  if (line.unknown) {
-    std::fprintf(stderr, "vardeks: unknown option %s (known: --terminal[=kitty|sixel|symbols])\n",
-                 line.unknown->c_str());
-    return 2;
+  // A program may be started with no arguments at all, not even its name.
+  std::span<const char* const> arguments(argv, argc);
+  vardeks::ProgramRequest request =
+      vardeks::ParseProgramArguments(arguments.empty() ? arguments : arguments.subspan(1));
+  switch (request.action) {
+    case vardeks::ProgramAction::kUsage:
+      return PrintAll(stdout, vardeks::UsageText()) ? 0 : 1;
+    case vardeks::ProgramAction::kVersion:
+      return PrintAll(stdout, vardeks::VersionText()) ? 0 : 1;
+    case vardeks::ProgramAction::kWrongUse:
+      PrintAll(stderr, vardeks::WrongUseText(request.wrong));
+      return 2;
+    case vardeks::ProgramAction::kPlay:
+      break;
   }
   auto set = [](const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
   };
   bool haveDisplay = set("DISPLAY") || set("WAYLAND_DISPLAY");
-  std::optional<vardeks::terminal::TerminalRequest> terminal = vardeks::terminal::ChooseTerminal(
-      line, haveDisplay, isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1);
+  std::optional<vardeks::terminal::TerminalRequest> terminal =
+      vardeks::terminal::ChooseTerminal({request.terminal, std::nullopt}, haveDisplay,
+                                        isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1);
   std::unique_ptr<vardeks::Backend> backend;
   vardeks::TerminalBackend* inTerminal = nullptr;
   if (terminal) {

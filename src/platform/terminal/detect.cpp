@@ -7,8 +7,11 @@ namespace vardeks::terminal {
 
 namespace {
 
+// The pictures a player may name; iTerm2's images are only ever detected.
+constexpr Protocol kChoosable[] = {Protocol::kKitty, Protocol::kSixel, Protocol::kSymbols};
+
 std::optional<Protocol> ProtocolNamed(std::string_view name) {
-  for (Protocol protocol : {Protocol::kKitty, Protocol::kSixel, Protocol::kSymbols}) {
+  for (Protocol protocol : kChoosable) {
     if (name == ProtocolName(protocol)) return protocol;
   }
   return std::nullopt;
@@ -34,24 +37,33 @@ std::vector<int> Parameters(std::string_view text) {
 
 }  // namespace
 
+std::optional<TerminalRequest> ParseTerminalOption(std::string_view argument) {
+  constexpr std::string_view kOption = "--terminal";
+  if (argument == kOption) return TerminalRequest{};
+  if (!argument.starts_with(kOption) || argument.size() <= kOption.size() ||
+      argument[kOption.size()] != '=')
+    return std::nullopt;
+  std::optional<Protocol> protocol = ProtocolNamed(argument.substr(kOption.size() + 1));
+  if (!protocol) return std::nullopt;
+  return TerminalRequest{protocol};
+}
+
+std::string TerminalChoices() {
+  std::string choices;
+  for (Protocol protocol : kChoosable) {
+    if (!choices.empty()) choices += '|';
+    choices += ProtocolName(protocol);
+  }
+  return choices;
+}
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
-  constexpr std::string_view kOption = "--terminal";
   for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if (argument == kOption) {
-      line.terminal = TerminalRequest{};
-    } else if (argument.starts_with(kOption) && argument.size() > kOption.size() &&
-               argument[kOption.size()] == '=') {
-      std::optional<Protocol> protocol = ProtocolNamed(argument.substr(kOption.size() + 1));
-      if (!protocol) {
-        line.unknown = std::string(argument);
-        continue;
-      }
-      line.terminal = TerminalRequest{protocol};
-    } else if (!line.unknown) {
-      line.unknown = std::string(argument);
-    }
+    if (std::optional<TerminalRequest> request = ParseTerminalOption(argv[i]))
+      line.terminal = request;
+    else if (!line.unknown)
+      line.unknown = std::string(argv[i]);
   }
   return line;
 }

@@ -25,6 +25,13 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// One argument as a `--terminal` option: the request it makes, or nothing when it is no such
+// option or names a picture the game does not draw.
+std::optional<TerminalRequest> ParseTerminalOption(std::string_view argument);
+
+// The pictures `--terminal=NAME` may name, as the usage lists them: "kitty|sixel|symbols".
+std::string TerminalChoices();
+
 // The terminal is used when asked for, and on its own when there is no desktop display
 // (neither X11 nor Wayland) but standard input and output are both a terminal.
 // Changed: docs/decisions.md#plays-in-a-terminal

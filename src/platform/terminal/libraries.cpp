@@ -14,20 +14,22 @@ namespace {
 
 struct Library {
   const char* soname;
+  // The Debian package that brings it, for the player to install.
+  const char* package;
   void* handle = nullptr;
 };
 
 // The sonames the headers were built for. GLib comes with libchafa, which needs it.
-Library chafaLibrary{"libchafa.so.0"};
-Library termkeyLibrary{"libtermkey.so.1"};
-Library zlibLibrary{"libz.so.1"};
+Library chafaLibrary{"libchafa.so.0", "libchafa0"};
+Library termkeyLibrary{"libtermkey.so.1", "libtermkey1"};
+Library zlibLibrary{"libz.so.1", "zlib1g"};
 
 bool Open(Library& library, std::string& error) {
   if (library.handle == nullptr) library.handle = dlopen(library.soname, RTLD_NOW | RTLD_LOCAL);
   if (library.handle != nullptr) return true;
   const char* reason = dlerror();
-  error = std::string("the terminal needs ") + library.soname + ": " +
-          (reason != nullptr ? reason : "it cannot be loaded");
+  error = std::string("the terminal needs ") + library.soname + " (install the package " +
+          library.package + "): " + (reason != nullptr ? reason : "it cannot be loaded");
   return false;
 }
 
