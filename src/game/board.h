@@ -12,6 +12,7 @@ inline constexpr int kBoardColumns = 43;
 inline constexpr int kBoardRows = 26;
 using Board = std::array<std::int16_t, kBoardColumns * kBoardRows>;
 
+// The parts of a cell word, under the names the game has always given them.
 inline constexpr std::int16_t bombBit = static_cast<std::int16_t>(0x8000);
 inline constexpr std::int16_t tickBit = 0x0100;
 inline constexpr std::int16_t satisfiedBit = 0x0080;
