@@ -7,21 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace vardeks::testing {
 
-namespace {
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-}  // namespace
+using packaging::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -31,19 +22,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 ScriptResult RunScript(const std::string& options, const std::string& script) {
-  auto scratch = std::make_shared<const ScratchFolder>();
+  auto scratch = std::make_shared<const packaging::TemporaryFolder>("vardeks");
   ScriptResult result = RunScriptIn(scratch->Path(), options, script);
   result.scratch = std::move(scratch);
   return result;

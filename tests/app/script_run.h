@@ -6,21 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "../packaging/program_run.h"
+
 namespace vardeks::testing {
-
-// A fresh folder under the temporary directory that removes itself with everything in it,
-// also when a failed assertion leaves the test early.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct ScriptResult {
   std::string out;  // standard output
@@ -28,7 +16,7 @@ struct ScriptResult {
   int status = -1;
   std::filesystem::path folder;  // where it ran; kept for the test to look at
   // The folder RunScript made: it goes when the last result that shares it does.
-  std::shared_ptr<const ScratchFolder> scratch;
+  std::shared_ptr<const packaging::TemporaryFolder> scratch;
 };
 
 ScriptResult RunScript(const std::string& options, const std::string& script);
