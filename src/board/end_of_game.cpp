@@ -93,8 +93,7 @@ std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
     DrawCell(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
   });
   // Keys typed during the game do not end the wait.
-  for (int i = 0; i < 20; ++i)
-    g.platform.PollKey();
+  DiscardTypedKeys(g.platform);
   std::string key;
   for (int frame = 0;; frame = std::min(frame + 1, 1 << 20)) {
     if (lost) ExplosionStep(g, column, row);

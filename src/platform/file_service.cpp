@@ -20,6 +20,8 @@ std::string Report(const std::string& path, FileFault fault, int systemError) {
       return text + " (another program holds the file)";
     case FileFault::kNotWritable:
       return text + " (the file or its folder may not be written)";
+    case FileFault::kNotAFile:
+      return text + " (not a regular file)";
     case FileFault::kOther:
       return text;
     default:
@@ -41,6 +43,7 @@ int FileErrorNumber(FileFault fault) {
     case FileFault::kDeviceIo:
       return 57;
     case FileFault::kPathAccess:
+    case FileFault::kNotAFile:
       return 75;
     case FileFault::kOther:
       break;
@@ -61,6 +64,7 @@ std::string FileFaultText(FileFault fault, int systemError) {
     case FileFault::kDeviceIo:
       return "Device I/O error";
     case FileFault::kPathAccess:
+    case FileFault::kNotAFile:
       return "Path/File access error";
     case FileFault::kOther:
       break;

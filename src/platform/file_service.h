@@ -24,6 +24,7 @@ enum class FileFault {
   kDiskNotReady,  // 71
   kDeviceIo,      // 57
   kPathAccess,    // 75
+  kNotAFile,      // 75: a named pipe, a device or a socket, none of which can hold records
   kOther,         // anything else: only the system's text says what
 };
 
@@ -53,7 +54,8 @@ class FileService {
 
   // Opens the file for the access, creating it when `create` is set (and leaving an existing
   // one unchanged), and locks the whole of it until Close. A lock that another holder's
-  // excludes fails at once with FileFault::kLocked.
+  // excludes fails at once with FileFault::kLocked. Only a regular file opens: a folder is
+  // FileFault::kPathAccess, a named pipe, device or socket FileFault::kNotAFile.
   virtual FileHandle Open(std::string_view path, FileAccess access, FileLock lock, bool create) = 0;
   virtual std::int64_t Length(FileHandle file) = 0;
   // Fills `bytes` from the offset; what lies beyond the end of the file reads as zero bytes.

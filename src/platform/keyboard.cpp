@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "platform/platform.h"
+
 namespace vardeks {
 
 void Keyboard::Push(PcKey key) {
@@ -16,6 +18,15 @@ std::optional<PcKey> Keyboard::Take() {
 std::string KeyText(PcKey key) {
   if (key.code != 0) return std::string(1, static_cast<char>(key.code));
   return std::string{'\0', static_cast<char>(key.scan)};
+}
+
+// Changed: docs/decisions.md#discard-typed-ahead
+void DiscardTypedKeys(Platform& platform) {
+  constexpr int kReads = 20;
+  // Each poll lets what the player typed meanwhile arrive, so the last one found nothing.
+  for (int reads = 1;; ++reads) {
+    if (platform.PollKey().empty() && reads >= kReads) return;
+  }
 }
 
 }  // namespace vardeks

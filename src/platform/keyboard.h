@@ -29,4 +29,10 @@ class Keyboard {
 // A key as the game's poll gives it: one character, or NUL and the scan code.
 std::string KeyText(PcKey key);
 
+class Platform;
+
+// Throws away what was typed before a prompt or a wait: the game's 20 reads, and then every
+// key still waiting, however far ahead the player typed.
+void DiscardTypedKeys(Platform& platform);
+
 }  // namespace vardeks

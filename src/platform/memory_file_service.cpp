@@ -34,6 +34,8 @@ int SystemErrorOf(FileFault fault) {
       return EIO;
     case FileFault::kPathAccess:
       return ENOENT;
+    case FileFault::kNotAFile:
+      return 0;
     case FileFault::kOther:
       break;
   }

@@ -31,16 +31,46 @@ int OpenFlags(FileAccess access, bool create) {
   return flags;
 }
 
+bool IsOtherThanAFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// Changed: docs/decisions.md#records-file-is-a-regular-file
+// Only a regular file holds records. The open does not wait: a named pipe would hold it
+// until some other program opened the pipe's other end, for ever at start-up.
+int OpenRegularFile(const std::string& path, FileAccess access, bool create) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), OpenFlags(access, create) | O_NONBLOCK | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int error = errno;
+    // A pipe without a reader refuses a write open, a socket any open, with ENXIO.
+    if (error == ENXIO && IsOtherThanAFile(path)) throw FileError(path, FileFault::kNotAFile, 0);
+    throw FileError(path, FileFaultOf(error), error);
+  }
+  auto refuse = [&](FileFault fault, int error) {
+    ::close(fd);
+    throw FileError(path, fault, error);
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) < 0) refuse(FileFaultOf(errno), errno);
+  if (S_ISDIR(info.st_mode)) refuse(FileFault::kPathAccess, EISDIR);
+  if (!S_ISREG(info.st_mode)) refuse(FileFault::kNotAFile, 0);
+  // Reads and writes of a regular file never wait anyway; the descriptor keeps no flag that
+  // only served the open.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) refuse(FileFaultOf(errno), errno);
+  return fd;
+}
+
 }  // namespace
 
 FileHandle PosixFileService::Open(std::string_view path, FileAccess access, FileLock lock,
                                   bool create) {
   path_ = std::string(path);
-  int fd = -1;
-  do {
-    fd = ::open(path_.c_str(), OpenFlags(access, create), 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw FileError(path_, FileFaultOf(errno), errno);
+  int fd = OpenRegularFile(path_, access, create);
   // Changed: docs/decisions.md#flock-locks
   int operation = (lock == FileLock::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int result = 0;

@@ -15,19 +15,12 @@ namespace {
 
 constexpr int kNewcomerSlot = kRecordSlots - 1;
 constexpr int kLastRank = 10;
-// Reads of the keyboard that throw away what was typed before a prompt or a wait.
-constexpr int kDiscardedKeys = 20;
-
-void DiscardKeys(Game& g) {
-  for (int i = 0; i < kDiscardedKeys; ++i)
-    g.platform.PollKey();
-}
 
 // The keys of the game thrown away, the prompt, the line. A quit request on the way gives
 // the line as far as it was typed, and is handed on once the tables are right.
 std::string AskName(Game& g, bool& quit) {
   try {
-    DiscardKeys(g);
+    DiscardTypedKeys(g.platform);
     g.platform.screen.Locate(13, 1);
     g.platform.screen.Print("What is your name? ", false);
     return g.platform.ReadLine();
@@ -96,6 +89,15 @@ EnteredTime EnterTime(Records& records, int t, std::int16_t time) {
   records.fileRecords[t][kNewcomerSlot].time = time;
   std::int16_t j = ClimbNewcomer(records.newRecords[t]);
   std::int16_t k = ClimbNewcomer(records.fileRecords[t]);
+  // Changed: docs/decisions.md#only-entered-times-saved
+  // A time that missed the table the player sees is never named, so it leaves this run's
+  // times again: a start-up that met a file cut short sees tables of times 0, and when
+  // another copy completes the file meanwhile, the exit's merge would carry the time into it
+  // without a name.
+  if (k > kLastRank) {
+    TakeOut(records.newRecords[t], j);
+    j = kNewcomerSlot;
+  }
   return {j, k};
 }
 
@@ -146,7 +148,7 @@ void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
     g.platform.screen.SetColors(kPlainColour, kMenuBackground);
     throw QuitRequest{answer};
   }
-  DiscardKeys(g);
+  DiscardTypedKeys(g.platform);
   WaitForKeyOrClick(g);
   g.platform.screen.SetColors(kPlainColour, kMenuBackground);
 }

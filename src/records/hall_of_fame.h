@@ -46,7 +46,8 @@ struct EnteredTime {
   std::int16_t k;
 };
 
-// Puts the time into the newcomer slot of table t of both tables and lets it climb.
+// Puts the time into the newcomer slot of table t of both tables and lets it climb; a time
+// that did not enter fileRecords leaves newRecords again (j is then the newcomer slot).
 EnteredTime EnterTime(Records& records, int t, std::int16_t time);
 // Names the entered time in both tables (only when it entered).
 void NameEntry(Records& records, int t, EnteredTime at, std::string_view answer);

@@ -115,6 +115,10 @@ void LoadRecordsFile(Game& g) {
     SetAllTimes(g.fileRecords, kEmptyTime);
     OpenRecordsFile records(g, handler, FileAccess::kWrite, FileLock::kShared);
     records.WriteAllRecords();
+    // The whole new file on the disk, as every save is, so that a power loss soon after the
+    // first start cannot take back what the game counted as written. Once is enough: the
+    // flush takes the settings written before with it, and start-up waits for it.
+    records.Flush();
     records.Close();
   } else {
     OpenRecordsFile settings(g, handler, FileAccess::kRead, FileLock::kShared);

@@ -135,8 +135,8 @@ std::string MovesFrom(Cell& at, Cell to) {
 
 // The Beginner board that the seed lays: the plain and the layered set-up draw the same
 // bombs, so one look serves both.
-BoardView BeginnerBoard() {
-  ScriptResult look = RunScript("--seed " + std::to_string(kSeed), "key Enter\ndump board\n");
+BoardView BeginnerBoard(int seed = kSeed) {
+  ScriptResult look = RunScript("--seed " + std::to_string(seed), "key Enter\ndump board\n");
   EXPECT_EQ(look.status, kStatusScriptEnded) << look.err;
   return BoardView(look.out);
 }
@@ -235,6 +235,39 @@ TEST(WholeGame, PlainBeginnerWonNamedShownAndSaved) {
   Entry best = EntryAt(bytes, 1, 1);
   EXPECT_EQ(best.name, "JOE       ");
   EXPECT_EQ(best.time, seconds);
+  EXPECT_EQ(EntryAt(bytes, 1, 2).time, 10000);
+}
+
+// Keys typed ahead, more than the game's 20 discarding reads take: 25 letters and an Esc
+// typed with the winning keys do not end the wait at the end of the game, and 25 letters
+// typed with the Enter that ends it never reach the name.
+TEST(WholeGame, KeysTypedAheadNeverReachTheNameOrEndTheWait) {
+  constexpr int kAheadSeed = 11;
+  BoardView board = BeginnerBoard(kAheadSeed);
+  ASSERT_EQ(board.Width(), 8);
+  auto [first, rest] = WinningKeys(board);
+  std::string letters;
+  for (char c = 'a'; c <= 'y'; ++c)
+    letters += std::string(" ") + c;
+  ScriptResult run = RunScript("--seed " + std::to_string(kAheadSeed),
+                               "key Enter\nkey" + first + "\nkey" + rest + letters +
+                                   " Esc\n"
+                                   "echo won\ndump state\necho ended\n"
+                                   "key Enter" +
+                                   letters +
+                                   "\n"
+                                   "echo name\ndump text\necho typed\n"
+                                   "type joe\nkey Enter\nkey Space\nkey Up Enter\n");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  std::string won = Between(run.out, "won", "ended");
+  EXPECT_EQ(StateValue(won, "gameState"), 0) << "won";
+  EXPECT_NE(StateValue(won, "mode"), 0) << "the Esc typed ahead left the final position";
+  std::vector<std::string> prompt = Lines(Between(run.out, "name", "typed"));
+  ASSERT_GE(prompt.size(), 13u);
+  EXPECT_EQ(prompt[12], "What is your name?") << "nothing typed ahead stands in the name";
+  std::vector<unsigned char> bytes = FileBytes(run.folder);
+  ASSERT_EQ(bytes.size(), 2040u);
+  EXPECT_EQ(EntryAt(bytes, 1, 1).name, "JOE       ");
   EXPECT_EQ(EntryAt(bytes, 1, 2).time, 10000);
 }
 

@@ -232,8 +232,10 @@ TEST(EndOfGame, LayeredGameEndedByThePlayerReturnsAtOnce) {
   EXPECT_NE(w.g.bombsLeft, -32768);
 }
 
-TEST(EndOfGame, TwentyKeysTypedBeforeTheEndAreDiscarded) {
-  for (int typed : {20, 21}) {
+// However far ahead the player typed, up to the whole type-ahead buffer, nothing typed before
+// the end ends the wait: only the keys typed once the final position shows do.
+TEST(EndOfGame, EveryKeyTypedBeforeTheEndIsDiscarded) {
+  for (int typed : {1, 20, 21, 256}) {
     BoardWorld w;
     w.Play({"*..", "...", "..."});
     w.At(2, 3) |= openBit;
@@ -244,7 +246,8 @@ TEST(EndOfGame, TwentyKeysTypedBeforeTheEndAreDiscarded) {
     player.steps.push_back(Key('q'));
     player.steps.push_back(Key(key::kEsc));
     std::int16_t result = End(w, 1, 1);
-    EXPECT_EQ(result, typed == 20 ? 0 : -1) << typed << " keys typed before";
+    EXPECT_EQ(result, 0) << typed << " keys typed before";
+    EXPECT_TRUE(player.steps.empty()) << typed << " keys typed before";
   }
 }
 

@@ -23,6 +23,8 @@ inline std::string_view FileFaultName(FileFault fault) {
       return "device I/O";
     case FileFault::kPathAccess:
       return "path access";
+    case FileFault::kNotAFile:
+      return "not a file";
     case FileFault::kOther:
       return "other";
   }

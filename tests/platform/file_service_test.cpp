@@ -5,11 +5,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -181,17 +185,48 @@ TEST(PosixFileService, TakesPartInTheLocksOfOtherFlockUsers) {
   files.Close(files.Open(path, FileAccess::kRead, FileLock::kShared, false));
 }
 
-TEST(PosixFileService, FullDiskIsReportedWithItsCause) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
-  PosixFileService files;
-  FileHandle file = files.Open("/dev/full", FileAccess::kWrite, FileLock::kShared, false);
-  try {
-    files.Write(file, 0, Bytes{8, 0});
-    ADD_FAILURE() << "a write to a full disk went through";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.number, 61);
-    EXPECT_STREQ(error.what(), "/dev/full: Disk full (No space left on device)");
+// A named pipe, a device and a socket are refused for every access, at once: an open of a
+// pipe that waited for its other end would never return. Should one wait after all, the
+// alarm ends the test rather than letting it hang.
+TEST(PosixFileService, OnlyARegularFileOpens) {
+  Folder folder;
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string device = folder.File("device");
+  std::filesystem::create_symlink("/dev/zero", device);
+  const std::string socketPath = folder.File("socket");
+  int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  ::alarm(20);
+  for (const std::string& path : {pipe, device, socketPath}) {
+    for (FileAccess access : {FileAccess::kRead, FileAccess::kWrite, FileAccess::kReadWrite}) {
+      for (bool create : {false, true}) {
+        SCOPED_TRACE(path + ", access " + std::to_string(static_cast<int>(access)) +
+                     (create ? ", create" : ""));
+        PosixFileService files;
+        try {
+          files.Close(files.Open(path, access, FileLock::kShared, create));
+          ADD_FAILURE() << "opened";
+        } catch (const FileError& error) {
+          EXPECT_EQ(error.fault, FileFault::kNotAFile);
+          EXPECT_EQ(error.number, 75);
+          EXPECT_STREQ(error.what(),
+                       (path + ": Path/File access error (not a regular file)").c_str());
+        }
+      }
+    }
   }
+  ::alarm(0);
+  ::close(listening);
+  // A regular file opens as before, its descriptor without the flag the open used.
+  PosixFileService files;
+  FileHandle file = files.Open(folder.File("file"), FileAccess::kWrite, FileLock::kShared, true);
+  EXPECT_EQ(::fcntl(file, F_GETFL) & O_NONBLOCK, 0);
   files.Close(file);
 }
 

@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace vardeks::testing {
 
@@ -20,36 +23,65 @@ void Pipe(int ends[2]) {
 }
 }  // namespace
 
+// What the child could not do before it became the program, sent back to the test.
+struct StartFailure {
+  int step;  // 0: enter the folder, 1: become the user, 2: run the program
+  int error;
+};
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::filesystem::path& folder, std::optional<uid_t> uid) {
   // A child that has gone must not take the test with it when it is written to.
   ::signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
+  int in[2], out[2], errs[2], start[2];
   Pipe(in);
   Pipe(out);
-  Pipe(err);
+  Pipe(errs);
+  Pipe(start);
+  std::vector<char*> args;
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::dup2(errs[1], STDERR_FILENO);
+    auto fail = [&](int step, int status) {
+      StartFailure failure{step, errno};
+      [[maybe_unused]] ssize_t sent = ::write(start[1], &failure, sizeof failure);
+      ::_exit(status);
+    };
+    if (::chdir(folder.c_str()) != 0) fail(0, 126);
     if (uid && (::setgroups(0, nullptr) != 0 || ::setgid(*uid) != 0 || ::setuid(*uid) != 0)) {
-      ::_exit(126);
+      fail(1, 126);
     }
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-      args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
     ::execvp(args[0], args.data());
-    ::_exit(127);
+    fail(2, 127);
   }
   ::close(in[0]);
   ::close(out[1]);
-  ::close(err[1]);
+  ::close(errs[1]);
+  ::close(start[1]);
   input_ = in[1];
   output_ = out[0];
-  errors_ = err[0];
+  errors_ = errs[0];
+  // The pipe closes at the exec; a report comes only from a child that never got there.
+  StartFailure failure{};
+  ssize_t got = 0;
+  do {
+    got = ::read(start[0], &failure, sizeof failure);
+  } while (got < 0 && errno == EINTR);
+  ::close(start[0]);
+  if (got == static_cast<ssize_t>(sizeof failure)) {
+    const char* steps[] = {"enter the folder", "become the user", "run the program"};
+    startFailure = std::string("could not start ") + argv[0] +
+                   (uid ? " as user " + std::to_string(*uid) : std::string()) + " in " +
+                   folder.string() + ": could not " + steps[failure.step] + " (" +
+                   std::strerror(failure.error) + ")";
+    err += startFailure + "\n";
+    ADD_FAILURE() << startFailure;
+  }
 }
 
 ChildProcess::~ChildProcess() {
@@ -131,8 +163,8 @@ std::optional<int> ChildProcess::Wait(Millis timeout) {
   return status_;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-rec-XXXXXX").string();
+TempFolder::TempFolder(const std::filesystem::path& under) {
+  std::string pattern = (under / "vardeks-rec-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;
 }
@@ -140,6 +172,15 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+ProgramCopy::ProgramCopy(const std::filesystem::path& program) {
+  namespace fs = std::filesystem;
+  fs::path copy = folder_ / program.filename().string();
+  fs::copy_file(program, copy);
+  fs::permissions(folder_.Path(), fs::perms(0755));
+  fs::permissions(copy, fs::perms(0755));
+  path_ = copy.string();
 }
 
 }  // namespace vardeks::testing

@@ -18,7 +18,7 @@ using Millis = std::chrono::milliseconds;
 class ChildProcess {
  public:
   // Starts argv[0] with the arguments in the folder; as the user `uid` (and its group)
-  // when one is given.
+  // when one is given. A program that cannot be started fails the test, saying why.
   ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                std::optional<uid_t> uid = std::nullopt);
   ~ChildProcess();
@@ -37,6 +37,8 @@ class ChildProcess {
 
   std::string out;
   std::string err;
+  // Why the program never started (a failure of the test, also in `err`); empty when it ran.
+  std::string startFailure;
 
  private:
   // Collects what output there is, waiting at most `timeout` for some.
@@ -49,16 +51,32 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
-// A fresh folder under the temporary directory, removed at the end.
+// The temporary folder every user may enter, for what runs as another user.
+inline const std::filesystem::path kEveryonesTemp = "/tmp";
+
+// A fresh folder (mode 0700) under `under`, removed at the end.
 class TempFolder {
  public:
-  TempFolder();
+  explicit TempFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path());
   ~TempFolder();
   const std::filesystem::path& Path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
   std::filesystem::path path_;
+};
+
+// A copy of a program that every user may run: the build tree may lie where only its owner
+// reaches (a checkout in a home folder of mode 0700), and a run as another user could not
+// start the program there.
+class ProgramCopy {
+ public:
+  explicit ProgramCopy(const std::filesystem::path& program);
+  const std::string& Path() const { return path_; }
+
+ private:
+  TempFolder folder_{kEveryonesTemp};
+  std::string path_;
 };
 
 }  // namespace vardeks::testing

@@ -139,17 +139,11 @@ TEST(HallOfFame, TimesClimbToTheirRankAndTakeTheNameAsTyped) {
       EXPECT_EQ(prompt, "What is your name?");
     }
     EXPECT_EQ(RanksOf(rig.g.fileRecords[3]), c.after);
-    // This run's table holds the won time, named when it entered the file's table, and
-    // nothing when Enter alone took it out again.
+    // This run's table holds the won time only when it entered the file's table, with its
+    // name: nothing when it missed the table or when Enter alone took it out again.
     Ranks fresh;
-    if (c.gameState == 0 && c.seconds < kEmptyTime) {
-      if (c.typed == nullptr) {
-        fresh = {{std::string(10, '\0'), c.seconds}};
-      } else if (*c.typed != 0) {
-        std::string name = NameOf(NameFromAnswerEntry(c.typed));
-        fresh = {{name, c.seconds}};
-      }
-    }
+    if (c.typed != nullptr && *c.typed != 0)
+      fresh = {{NameOf(NameFromAnswerEntry(c.typed)), c.seconds}};
     EXPECT_EQ(RanksOf(rig.g.newRecords[3]), fresh);
     EXPECT_EQ(rig.platform.screen.Mode().number, c.shown ? 0 : 11);
     if (!c.shown) {
@@ -170,11 +164,13 @@ TEST(HallOfFame, KeysOfTheGameAreThrownAwayBeforeThePromptAndTheWait) {
   Rig rig;
   EmptyAll(rig);
   rig.g.gameState = 0;
-  // Typed during the game: never part of the name, never the end of the wait.
-  for (char c : std::string("qwerty"))
+  // Typed during the game, more than the 20 reads take: never part of the name, never the
+  // end of the wait.
+  for (char c : std::string("abcdefghijklmnopqrstuvwxy"))
     rig.platform.KeyTyped(PcKey::Char(static_cast<std::uint8_t>(c)));
-  // Keys typed on after Enter are thrown away too: only the later x ends the wait.
-  rig.Type("ann\rzz");
+  // Keys typed on after Enter are thrown away too, however many: only the later x ends the
+  // wait.
+  rig.Type("ann\r" + std::string(30, 'z'));
   rig.Type("x");
   HallOfFame(rig.g, 1, 30);
   EXPECT_EQ(NameOf(rig.g.fileRecords[1][1]), Padded("ANN"));

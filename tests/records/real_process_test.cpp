@@ -2,17 +2,24 @@
 // stands for the game, flock(1) for another program that holds the file. Every process runs
 // under a time limit, so a case that would hang fails instead.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -25,15 +32,18 @@ namespace vardeks {
 namespace {
 
 using testing::ChildProcess;
+using testing::kEveryonesTemp;
 using testing::Millis;
+using testing::ProgramCopy;
 using testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr Millis kLimit{60'000};
 constexpr uid_t kNobody = 65534;
 
-std::vector<std::string> Driver(std::vector<std::string> actions) {
-  actions.insert(actions.begin(), VARDEKS_RECORDS_DRIVER);
+std::vector<std::string> Driver(std::vector<std::string> actions,
+                                const std::string& program = VARDEKS_RECORDS_DRIVER) {
+  actions.insert(actions.begin(), program);
   return actions;
 }
 
@@ -208,6 +218,22 @@ TEST(RealProcesses, SixteenCopiesExitingTogetherLoseNoTime) {
   }
 }
 
+// A program that cannot start fails its test with the reason, not with a bare status 127:
+// one that is not there, and one in a folder that the user it runs as cannot enter.
+TEST(ChildProcessStart, AProgramThatCannotStartSaysWhy) {
+  EXPECT_NONFATAL_FAILURE(ChildProcess({"/nonexistent/vardeks-records-driver"}, "/"),
+                          "could not start /nonexistent/vardeks-records-driver in /: could not "
+                          "run the program (No such file or directory)");
+  if (::geteuid() != 0) return;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        TempFolder hidden;  // mode 0700, root's
+        std::filesystem::copy_file(VARDEKS_RECORDS_DRIVER, hidden / "driver");
+        ChildProcess copy({(hidden / "driver").string()}, "/", kNobody);
+      },
+      "as user 65534 in /: could not run the program (Permission denied)");
+}
+
 struct Refusal {
   const char* what;
   bool fileExists;
@@ -215,8 +241,9 @@ struct Refusal {
 
 // A records file that may not be written: tried twice more, 5 s apart (or at a key), then
 // the report, status 1. Root may write anywhere, so the copy runs as a user without the
-// right.
+// right, from a copy of the driver and in a folder that user reaches wherever the build is.
 TEST(RealProcesses, FileThatMayNotBeWrittenEndsWithTheReport) {
+  ProgramCopy driver(VARDEKS_RECORDS_DRIVER);
   const std::string report =
       "vardeks: vardeks.rec: Permission denied (the file or its folder may not be written)\n";
   const Refusal cases[] = {{"read-only file", true}, {"read-only folder", false}};
@@ -224,7 +251,7 @@ TEST(RealProcesses, FileThatMayNotBeWrittenEndsWithTheReport) {
     for (bool keys : {true, false}) {
       if (!keys && !c.fileExists) continue;  // the full waits once are enough
       SCOPED_TRACE(std::string(c.what) + (keys ? ", keys typed" : ", no keys"));
-      TempFolder folder;
+      TempFolder folder(kEveryonesTemp);
       std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
       if (c.fileExists) {
         ChildProcess maker(Driver({"load"}), folder.Path());
@@ -240,8 +267,9 @@ TEST(RealProcesses, FileThatMayNotBeWrittenEndsWithTheReport) {
       }
       auto start = Clock::now();
       std::vector<std::unique_ptr<ChildProcess>> copy;
-      copy.push_back(std::make_unique<ChildProcess>(
-          Driver({"load"}), folder.Path(), root ? std::optional<uid_t>(kNobody) : std::nullopt));
+      copy.push_back(
+          std::make_unique<ChildProcess>(Driver({"load"}, driver.Path()), folder.Path(),
+                                         root ? std::optional<uid_t>(kNobody) : std::nullopt));
       std::optional<int> status;
       if (keys) {
         status = TypeUntilAllEnd(copy)[0];
@@ -265,11 +293,12 @@ TEST(RealProcesses, FileThatMayNotBeWrittenEndsWithTheReport) {
 
 TEST(RealProcesses, ExitThatMayNotWriteEndsWithTheReport) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs to hand the file to another user";
-  TempFolder folder;
+  ProgramCopy driver(VARDEKS_RECORDS_DRIVER);
+  TempFolder folder(kEveryonesTemp);
   std::filesystem::permissions(folder.Path(), std::filesystem::perms(0777));
   std::vector<std::unique_ptr<ChildProcess>> copy;
-  copy.push_back(
-      std::make_unique<ChildProcess>(Driver({"load", "await", "save"}), folder.Path(), kNobody));
+  copy.push_back(std::make_unique<ChildProcess>(Driver({"load", "await", "save"}, driver.Path()),
+                                                folder.Path(), kNobody));
   ASSERT_TRUE(copy[0]->WaitForLine("waiting", kLimit)) << copy[0]->err;
   // The file becomes root's while the game runs.
   ASSERT_EQ(::chown((folder / "vardeks.rec").c_str(), 0, 0), 0);
@@ -281,26 +310,123 @@ TEST(RealProcesses, ExitThatMayNotWriteEndsWithTheReport) {
             "written)\n");
 }
 
-// A full disk: the records file is a link to /dev/full, at start-up and at the exit.
+// A small disk of its own: a tmpfs of 64 KiB on a fresh folder, mounted in a mount namespace
+// of this test process, which the copies it starts share and no other program sees.
+class SmallDisk {
+ public:
+  SmallDisk() {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      why_ = std::string("no mount namespace of its own: ") + std::strerror(errno);
+      return;
+    }
+    // Nothing mounted here may reach the machine's own mounts.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("vardeks-test", folder_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=64k,mode=0700") != 0) {
+      why_ = std::string("no tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.Path().c_str(), MNT_DETACH);
+  }
+  const std::string& WhyNot() const { return why_; }
+  const TempFolder& Folder() const { return folder_; }
+  // Takes every byte that is left.
+  void Fill() {
+    std::ofstream filler(folder_ / "filler", std::ios::binary | std::ios::app);
+    std::string block(4096, '\0');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
+    }
+  }
+
+ private:
+  TempFolder folder_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// A full disk, at start-up (the new file's first write) and at the exit (a file emptied
+// meanwhile, so that its first write needs room the disk no longer has).
 TEST(RealProcesses, FullDiskEndsWithTheReport) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   const std::string report = "vardeks: vardeks.rec: Disk full (No space left on device)\n";
   {
-    TempFolder folder;
-    std::filesystem::create_symlink("/dev/full", folder / "vardeks.rec");
-    ChildProcess copy(Driver({"load"}), folder.Path());
+    SmallDisk disk;
+    if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
+    disk.Fill();
+    ChildProcess copy(Driver({"load"}), disk.Folder().Path());
     EXPECT_EQ(copy.Wait(kLimit), 1);
     EXPECT_EQ(copy.err, report);
+    EXPECT_EQ(copy.out, "");
   }
   {
-    TempFolder folder;
-    ChildProcess copy(Driver({"load", "await", "save"}), folder.Path());
+    SmallDisk disk;
+    if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
+    ChildProcess copy(Driver({"load", "await", "save"}), disk.Folder().Path());
     ASSERT_TRUE(copy.WaitForLine("waiting", kLimit)) << copy.err;
-    std::filesystem::remove(folder / "vardeks.rec");
-    std::filesystem::create_symlink("/dev/full", folder / "vardeks.rec");
+    std::filesystem::resize_file(disk.Folder() / "vardeks.rec", 0);
+    disk.Fill();
     copy.Send("g");
     EXPECT_EQ(copy.Wait(kLimit), 1);
     EXPECT_EQ(copy.err, report);
+    EXPECT_EQ(copy.out, "loaded\nwaiting\n");
+  }
+}
+
+// What stands in the file's place: a named pipe, a device, a socket. None holds records, and
+// a pipe would hold up the open until another program opened its other end.
+struct NoFile {
+  const char* what;
+  std::function<void(const std::filesystem::path&)> make;
+};
+
+void MakeSocket(const std::filesystem::path& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+      << std::strerror(errno);
+  ::close(fd);  // the socket's name stays in the folder
+}
+
+TEST(RealProcesses, ARecordsFileThatIsNoFileEndsWithTheReport) {
+  const std::string report = "vardeks: vardeks.rec: Path/File access error (not a regular file)\n";
+  const NoFile cases[] = {
+      {"named pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"link to /dev/zero",
+       [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"link to /dev/full",
+       [](const auto& path) { std::filesystem::create_symlink("/dev/full", path); }},
+      {"socket", MakeSocket},
+  };
+  for (const NoFile& c : cases) {
+    for (bool atExit : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (atExit ? ", at the exit" : ", at start-up"));
+      TempFolder folder;
+      std::filesystem::path file = folder / "vardeks.rec";
+      std::vector<std::string> actions{"load"};
+      if (atExit) {
+        actions.insert(actions.end(), {"await", "save"});
+      } else {
+        c.make(file);
+      }
+      ChildProcess copy(Driver(actions), folder.Path());
+      if (atExit) {
+        ASSERT_TRUE(copy.WaitForLine("waiting", kLimit)) << copy.err;
+        std::filesystem::remove(file);
+        c.make(file);
+        copy.Send("g");
+      }
+      EXPECT_EQ(copy.Wait(Millis(10'000)), 1) << "the open waited";
+      EXPECT_EQ(copy.err, report);
+      EXPECT_EQ(copy.out, atExit ? "loaded\nwaiting\n" : "");
+      EXPECT_FALSE(std::filesystem::is_regular_file(file)) << "a file took its place";
+    }
   }
 }
 

@@ -110,8 +110,9 @@ TEST(LoadRecordsFile, OpensAndTransfersComeInTheirOrderAtTheirOffsets) {
   expected.insert(expected.end(), {"close", "open write shared"});
   for (int offset = 120; offset <= 2028; offset += 12)
     expected.push_back("write " + std::to_string(offset) + " 12");
-  expected.push_back("close");
+  expected.insert(expected.end(), {"flush", "close"});
   EXPECT_EQ(rig.files.log, expected);
+  EXPECT_EQ(rig.files.unflushedWrites, 0) << "the new file is on the disk";
 
   // Started again on the file it made: the read opens, in the same order.
   Rig again;
@@ -280,6 +281,28 @@ TEST(SaveRecordsFile, AFileRemovedWhileTheGameRanIsReportedAndNotMadeAgain) {
   EXPECT_EQ(rig.files.OpenNow(), 0) << "a file was left open";
 }
 
+// The documented race of two first start-ups: this copy met the file after the other had
+// written only its settings, so every table held ten times 0 and the won time entered none
+// and was never named. The other copy completes the file before this one exits: the exit
+// must not carry the nameless time into it.
+TEST(SaveRecordsFile, ATimeThatMissedAFileCutShortStaysOutWhenAnotherCopyCompletesIt) {
+  Rig rig;
+  Bytes settingsOnly = NewFileBytes();
+  settingsOnly.resize(12);
+  rig.File() = settingsOnly;
+  LoadRecordsFile(rig.g);
+  ASSERT_EQ(rig.g.fileRecords[1][10].time, 0);
+  rig.g.gameState = 0;
+  rig.Type(" ");  // the table of zeros is shown; no name is asked
+  HallOfFame(rig.g, 1, 14);
+  EXPECT_TRUE(rig.player.empty());
+  EXPECT_EQ(rig.g.newRecords[1][1].time, 10000) << "this run's table took the time";
+
+  rig.File() = NewFileBytes();  // the other copy's start-up ends
+  SaveRecordsFile(rig.g);
+  EXPECT_TRUE(SameBytes(NewFileBytes(), rig.File()));
+}
+
 TEST(SaveRecordsFile, SentinelAndNewcomerSlotsNeverReachTheFile) {
   auto save = [](bool scribble) {
     Rig rig;
@@ -330,6 +353,7 @@ TEST(FileErrorPolicy, EachFaultAndRefusalCountGivesItsDecision) {
       {FileFault::kDiskNotReady, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kDeviceIo, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kPathAccess, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kNotAFile, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kOther, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
   };
   for (const Case& c : cases)
@@ -373,6 +397,7 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
       {"new", "write 120 12", 1},
       {"new", "write 1080 12", 1},
       {"new", "write 2028 12", 1},
+      {"new", "flush", 1},
       {"new", "close", 4},
       {"old", "open read shared", 2},  // the settings read open
       {"old", "read 0 2", 1},
@@ -405,6 +430,7 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
       {FileFault::kDeviceIo, 1, "vardeks.rec: Device I/O error (Input/output error)", 0},
       {FileFault::kPathAccess, 1, "vardeks.rec: Path/File access error (No such file or directory)",
        0},
+      {FileFault::kNotAFile, 1, "vardeks.rec: Path/File access error (not a regular file)", 0},
       {FileFault::kOther, 1, "vardeks.rec: Too many open files", 0},
   };
   // What each phase leaves when nothing fails.
