@@ -36,6 +36,7 @@ TEST(CommandLine, EachListOfArgumentsAsksForOneThing) {
       {{"--terminal=kitty"}, ProgramAction::kPlay, TerminalRequest{Protocol::kKitty}, ""},
       {{"--terminal=sixel"}, ProgramAction::kPlay, TerminalRequest{Protocol::kSixel}, ""},
       {{"--terminal=symbols"}, ProgramAction::kPlay, TerminalRequest{Protocol::kSymbols}, ""},
+      {{"--terminal=text"}, ProgramAction::kPlay, TerminalRequest{Protocol::kText}, ""},
       // The last choice counts, as with other programs' repeated options.
       {{"--terminal=kitty", "--terminal"}, ProgramAction::kPlay, detect, ""},
       {{"--help"}, ProgramAction::kUsage, std::nullopt, ""},

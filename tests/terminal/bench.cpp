@@ -124,11 +124,13 @@ class Pty {
 }  // namespace
 
 int main() {
-  std::printf("terminal backend, 100 x 30 cells of 10 x 20 pixels, the probe's mode 11 screen\n");
+  std::printf(
+      "terminal backend, 100 x 30 cells of 10 x 20 pixels, the probe's graphics screen (mode 11, "
+      "as text mode 4)\n");
   std::printf("%-10s %14s %14s %14s %14s %16s\n", "mode", "text screen B", "graphics B",
               "cell change B", "key->out ms", "waiting CPU %");
   bool allWell = true;
-  for (const char* protocol : {"kitty", "sixel", "symbols"}) {
+  for (const char* protocol : {"kitty", "sixel", "symbols", "text"}) {
     Pty pty(protocol);
     std::string text = pty.Drain();
     pty.Write("G");
@@ -158,10 +160,11 @@ int main() {
   // The game: the level menu, then Beginner chosen and its field drawn.
   std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-bench-XXXXXX").string();
   std::string folder = mkdtemp(pattern.data());
-  std::printf("\nthe game: bytes for the level menu and for a whole Beginner set-up\n");
-  std::printf("%-10s %14s %16s %16s %16s\n", "mode", "level menu B", "Beginner B",
-              "B while waiting", "waiting CPU %");
-  for (const char* protocol : {"kitty", "sixel", "symbols"}) {
+  std::printf(
+      "\nthe game: bytes for the level menu, a whole Beginner set-up and one cell marked\n");
+  std::printf("%-10s %14s %16s %16s %16s %10s\n", "mode", "level menu B", "Beginner B",
+              "B while waiting", "waiting CPU %", "mark B");
+  for (const char* protocol : {"kitty", "sixel", "symbols", "text"}) {
     Pty pty(protocol, true, folder);
     std::string menu = pty.Drain();
     pty.Write("\r");
@@ -176,9 +179,22 @@ int main() {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     double cpu = 100.0 * static_cast<double>(pty.CpuTicks() - before) /
                  static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-    std::printf("%-10s %14zu %16zu %16zu %16.3f\n", protocol, menu.size(), beginner.size(),
-                ticking.size(), cpu);
-    if (menu.empty() || beginner.empty()) allWell = false;
+    // The centre cell marked: one cell's picture changes, and the bomb counter.
+    pty.Write("d");
+    std::string mark = pty.Drain();
+    std::printf("%-10s %14zu %16zu %16zu %16.3f %10zu\n", protocol, menu.size(), beginner.size(),
+                ticking.size(), cpu, mark.size());
+    if (menu.empty() || beginner.empty() || mark.empty()) allWell = false;
+    if (std::string(protocol) == "text") {
+      // As characters: a set-up in a few kilobytes, a cell in a few dozen bytes, and nothing
+      // at all while nothing changes.
+      bool met = beginner.size() <= 4096 && mark.size() <= 64 && ticking.empty() && cpu < 0.1;
+      std::printf(
+          "text aims (Beginner <= 4096 B, a cell marked with its counter <= 64 B, "
+          "nothing while waiting, under 0.1 %%): %s\n",
+          met ? "PASS" : "FAIL");
+      allWell = allWell && met;
+    }
     pty.Write("\x1b");
     pty.Drain();
   }

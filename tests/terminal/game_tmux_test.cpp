@@ -21,9 +21,17 @@ namespace {
 constexpr int kColumns = 100;
 constexpr int kRows = 30;
 
-// Eight covered cells in a row, as the symbols show them: each cell two columns, its frame
-// and its hatching.
+// Covered cells in a row as characters: each cell two columns of the hatch.
 std::string CoveredCells(int count) {
+  std::string cells;
+  for (int i = 0; i < count; ++i)
+    cells += "\u2592\u2592";
+  return cells;
+}
+
+// Covered cells in a row as the symbols show them: each cell two columns, its frame and its
+// hatching.
+std::string CoveredSymbols(int count) {
   std::string cells;
   for (int i = 0; i < count; ++i)
     cells += "\u2588\u2592";
@@ -127,7 +135,7 @@ TEST_F(GameInTmux, CustomOneByOneWonWithEnterThenExitSavesTheFile) {
   // The one covered cell.
   ASSERT_TRUE(Shows(CoveredCells(1))) << tmux_->Capture();
   tmux_->Keys({"Enter"});
-  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), "\u2592") < 2; }))
+  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), "\u2592") == 0; }))
       << "the cell is uncovered\n"
       << tmux_->Capture();
   // Won: a key goes back to the dialog, once the end of the game has let go of the keys
@@ -150,10 +158,10 @@ TEST_F(GameInTmux, CustomOneByOneWonWithEnterThenExitSavesTheFile) {
 TEST_F(GameInTmux, BeginnerInSymbolsShowsTheField) {
   Start("--terminal=symbols");
   tmux_->Keys({"Enter"});
-  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), CoveredCells(8)) == 8; }))
+  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), CoveredSymbols(8)) == 8; }))
       << "eight rows of eight covered cells\n"
       << tmux_->Capture();
-  EXPECT_EQ(Count(tmux_->Capture(), CoveredCells(9)), 0) << tmux_->Capture();
+  EXPECT_EQ(Count(tmux_->Capture(), CoveredSymbols(9)), 0) << tmux_->Capture();
   tmux_->Keys({"Escape"});
   ASSERT_TRUE(Shows("Beginner")) << tmux_->Capture();
 }
@@ -217,12 +225,16 @@ TEST_F(GameInTmux, MouseClicksReachTheGameThroughTmuxsMouseSupport) {
 
 TEST_F(GameInTmux, ResizeAsksForRoomAndTheGameGoesOn) {
   Start();
-  tmux_->Resize(60, 20);
-  ASSERT_TRUE(Shows("at least 80 x 25")) << tmux_->Capture();
-  // The game still reads its keys: Enter starts a Beginner game, drawn at the small size.
+  tmux_->Resize(80, 23);
+  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
+  // The game still reads its keys: Enter starts a Beginner game, shown once there is room.
   tmux_->Keys({"Enter"});
-  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), "\u2592") > 0; }))
+  tmux_->Resize(80, 24);
+  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), CoveredCells(8)) == 8; }))
       << tmux_->Capture();
+  EXPECT_EQ(tmux_->Capture().find("at least"), std::string::npos) << tmux_->Capture();
+  tmux_->Resize(60, 20);
+  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
   tmux_->Keys({"Escape"});
   tmux_->Resize(kColumns, kRows);
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();

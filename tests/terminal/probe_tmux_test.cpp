@@ -59,15 +59,6 @@ class ProbeInTmux : public testing::Test {
     EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
     EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
   }
-  static std::string ReadCommand(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char chunk[1024];
-    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe))
-      output.append(chunk, got);
-    pclose(pipe);
-    return output;
-  }
 
   std::filesystem::path folder_;
   std::filesystem::path report_;
@@ -116,7 +107,7 @@ TEST_F(ProbeInTmux, KeysBecomeTheWindowsPcKeys) {
 }
 
 TEST_F(ProbeInTmux, MouseReportsBecomeDriverPositionsAndButtons) {
-  Start();
+  Start(100, 30, "--terminal=symbols");
   // Text mode: column 50, row 15 of the pane is grid column 40, row 13: driver (316, 100).
   tmux_->Literal("\x1b[<0;50;15M");
   ASSERT_TRUE(Reported("mouse 1 316 100\n")) << ReadFile(report_);
@@ -154,7 +145,7 @@ TEST_F(ProbeInTmux, LineInputReadsCharactersAsTyped) {
 }
 
 TEST_F(ProbeInTmux, GraphicsInSymbolsFollowTheDrawingAndTheSize) {
-  Start(100, 30);
+  Start(100, 30, "--terminal=symbols");
   tmux_->Keys({"G"});
   ASSERT_TRUE(Reported("ready 11 symbols"));
   // The filled box (100..299, 100..199) of the 640 x 480 picture, 8 pixels a column: half a
@@ -182,12 +173,12 @@ TEST_F(ProbeInTmux, GraphicsInSymbolsFollowTheDrawingAndTheSize) {
 TEST_F(ProbeInTmux, TooSmallATerminalAsksForMoreAndTheGameGoesOn) {
   Start(100, 30);
   tmux_->Resize(70, 20);
-  ASSERT_TRUE(Shows("at least 80 x 25")) << tmux_->Capture();
+  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
   tmux_->Keys({"a"});
   ASSERT_TRUE(Reported("key 97\n"));
   tmux_->Resize(80, 25);
   ASSERT_TRUE(Shows("vardeks terminal probe")) << tmux_->Capture();
-  EXPECT_EQ(tmux_->Capture().find("at least 80 x 25"), std::string::npos) << tmux_->Capture();
+  EXPECT_EQ(tmux_->Capture().find("at least 80 x 24"), std::string::npos) << tmux_->Capture();
 }
 
 TEST_F(ProbeInTmux, TerminalIsGivenBackOnExitSignalsFatalErrorAndCrash) {
@@ -210,7 +201,7 @@ TEST_F(ProbeInTmux, TerminalIsGivenBackOnExitSignalsFatalErrorAndCrash) {
     std::filesystem::remove(report_);
     Start();
     tmux_->Keys({"G"});
-    ASSERT_TRUE(Reported("ready 11"));
+    ASSERT_TRUE(Reported("ready 4 text"));
     c.end(*tmux_);
     ASSERT_TRUE(Shows(c.exit)) << tmux_->Capture();
     if (std::string(c.exit) == "EXIT=0" && std::string(c.name) != "exit") {

@@ -1,4 +1,4 @@
-// vardeks-term-probe REPORT [--terminal[=kitty|sixel|symbols]] [--graphics]: the terminal
+// vardeks-term-probe REPORT [--terminal[=kitty|sixel|symbols|text]] [--graphics]: the terminal
 // backend without
 // the game. Shows a known text screen and reports to the file REPORT every key the game's
 // poll gives and every change of the mouse driver's state:
@@ -8,7 +8,7 @@
 //   line CODES...               what a line read gave
 //   quit                        a quit request reached the poll
 // Upper-case letters are commands (reported as keys first):
-//   G  graphics mode 11 with a known picture     T  back to the text mode
+//   G  graphics mode 11 (4 as text) with a known picture   T  back to the text mode
 //   X  toggle one 16 x 16 box of the picture     L  read a line
 //   F  a fatal error (status 1)                  C  a crash (SIGSEGV)
 //   Q  end with status 0
@@ -66,7 +66,8 @@ class Probe {
   }
 
   void ShowGraphics() {
-    platform_.SetMode(11);
+    // The mode the game takes: the text picture does without the 640 x 480 one.
+    platform_.SetMode(backend_.GraphicsProtocol() == vardeks::terminal::Protocol::kText ? 4 : 11);
     vardeks::terminal::test::DrawProbeGraphics(platform_.screen);
     Shown();
   }
@@ -151,7 +152,8 @@ class Probe {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: vardeks-term-probe REPORT [--terminal[=kitty|sixel|symbols]]\n", stderr);
+    std::fputs("usage: vardeks-term-probe REPORT [--terminal[=kitty|sixel|symbols|text]]\n",
+               stderr);
     return 2;
   }
   vardeks::terminal::CommandLine line = vardeks::terminal::ParseCommandLine(argc - 1, argv + 1);

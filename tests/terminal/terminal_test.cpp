@@ -10,6 +10,7 @@
 #include "platform/terminal/detect.h"
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/picture.h"
+#include "platform/terminal/text_picture.h"
 #include "platform/terminal/text_screen.h"
 #include "virtual_terminal.h"
 
@@ -57,9 +58,17 @@ TextPicture SampleText() {
   return CaptureText(screen, std::nullopt);
 }
 
+// The text screen painted whole into a terminal that shows all of it.
+std::string PaintText(const std::optional<TextPicture>& before, const TextPicture& after,
+                      TextOrigin origin) {
+  std::optional<CharPicture> shown;
+  if (before) shown = FromText(*before);
+  return PaintPicture(shown, FromText(after), {1, kTextRows, origin}, ColourDepth::kSixteen);
+}
+
 TEST(TerminalText, FirstPaintAndChangesShowTheScreen) {
   VirtualTerminal vt(100, 30, 8, 16);
-  TextOrigin origin = *CentreText(100, 30);
+  TextOrigin origin = PlaceWindow(FromText(SampleText()), 100, 30, 1)->origin;
   TextPicture first = SampleText();
   vt.Run("\x1b[2J");
   vt.Run(PaintText(std::nullopt, first, origin));
@@ -130,19 +139,20 @@ TEST(TerminalText, GridIsCentredOrTooSmall) {
     int columns, rows;
     std::optional<int> row, column;
   };
-  const Case cases[] = {{80, 25, 1, 1},   {81, 26, 1, 1},   {100, 30, 3, 11},
-                        {79, 25, {}, {}}, {80, 24, {}, {}}, {200, 60, 18, 61}};
+  const Case cases[] = {{80, 25, 1, 1}, {81, 26, 1, 1},   {100, 30, 3, 11}, {79, 25, {}, {}},
+                        {80, 24, 1, 1}, {80, 23, {}, {}}, {200, 60, 18, 61}};
+  CharPicture picture = FromText(SampleText());
   for (const Case& c : cases) {
-    std::optional<TextOrigin> origin = CentreText(c.columns, c.rows);
-    ASSERT_EQ(origin.has_value(), c.row.has_value()) << c.columns << " x " << c.rows;
-    if (origin) {
-      EXPECT_EQ(origin->row, *c.row) << c.columns << " x " << c.rows;
-      EXPECT_EQ(origin->column, *c.column) << c.columns << " x " << c.rows;
+    std::optional<CharWindow> window = PlaceWindow(picture, c.columns, c.rows, 1);
+    ASSERT_EQ(window.has_value(), c.row.has_value()) << c.columns << " x " << c.rows;
+    if (window) {
+      EXPECT_EQ(window->origin.row, *c.row) << c.columns << " x " << c.rows;
+      EXPECT_EQ(window->origin.column, *c.column) << c.columns << " x " << c.rows;
     }
   }
   VirtualTerminal vt(60, 20, 8, 16);
   vt.Run(PaintTooSmall(60, 20));
-  EXPECT_NE(vt.RowText(10).find("at least 80 x 25"), std::string::npos) << vt.RowText(10);
+  EXPECT_NE(vt.RowText(10).find("at least 80 x 24"), std::string::npos) << vt.RowText(10);
 }
 
 // Keys and mouse ---------------------------------------------------------------------------
@@ -412,14 +422,16 @@ TEST(TerminalDetection, ProtocolFollowsChoiceTerminalAndEnvironment) {
   const TerminalEnvironment iterm{"xterm-256color", "iTerm.app", false, false, false};
   const TerminalEnvironment kittyEnv{"xterm-kitty", "", true, false, false};
   const Case cases[] = {
-      {{}, plain, false, false, Protocol::kSymbols},
+      {{}, plain, false, false, Protocol::kText},
       {{}, plain, true, true, Protocol::kKitty},
       {{}, plain, false, true, Protocol::kSixel},
       {{}, iterm, false, false, Protocol::kIterm2},
       {{}, kittyEnv, false, false, Protocol::kKitty},
-      {{}, tmux, true, true, Protocol::kSymbols},
+      {{}, tmux, true, true, Protocol::kText},
       {Protocol::kSixel, tmux, false, false, Protocol::kSixel},
       {Protocol::kSymbols, plain, true, true, Protocol::kSymbols},
+      {Protocol::kSymbols, tmux, false, false, Protocol::kSymbols},
+      {Protocol::kText, plain, true, true, Protocol::kText},
   };
   for (const Case& c : cases) {
     TerminalReplies replies;
@@ -441,6 +453,7 @@ TEST(TerminalDetection, CommandLineAndAutomaticChoice) {
   EXPECT_EQ(parse({"--terminal=kitty"}).terminal, TerminalRequest{Protocol::kKitty});
   EXPECT_EQ(parse({"--terminal=sixel"}).terminal, TerminalRequest{Protocol::kSixel});
   EXPECT_EQ(parse({"--terminal=symbols"}).terminal, TerminalRequest{Protocol::kSymbols});
+  EXPECT_EQ(parse({"--terminal=text"}).terminal, TerminalRequest{Protocol::kText});
   EXPECT_EQ(parse({"--terminal=vt52"}).unknown, "--terminal=vt52");
   EXPECT_EQ(parse({"--terminalx"}).unknown, "--terminalx");
 

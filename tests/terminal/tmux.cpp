@@ -23,6 +23,17 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+std::string ReadCommand(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+  std::string output;
+  std::array<char, 4096> chunk;
+  while (std::size_t got = std::fread(chunk.data(), 1, chunk.size(), pipe))
+    output.append(chunk.data(), got);
+  pclose(pipe);
+  return output;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -48,15 +59,7 @@ Tmux::~Tmux() {
 
 std::string Tmux::Run(const std::string& arguments) {
   // No configuration of the machine's, a default terminal type inside.
-  std::string line = "tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run tmux");
-  std::string output;
-  std::array<char, 4096> chunk;
-  while (std::size_t got = std::fread(chunk.data(), 1, chunk.size(), pipe))
-    output.append(chunk.data(), got);
-  pclose(pipe);
-  return output;
+  return ReadCommand("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
 }
 
 std::string Tmux::AttachCommand() const {

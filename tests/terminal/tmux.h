@@ -46,6 +46,9 @@ class Tmux {
   std::string socket_;
 };
 
+// What a shell command prints on its standard output.
+std::string ReadCommand(const std::string& command);
+
 // The whole of a file, "" when there is none.
 std::string ReadFile(const std::filesystem::path& path);
 

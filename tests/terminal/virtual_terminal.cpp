@@ -61,10 +61,9 @@ VirtualTerminal::VirtualTerminal(int columns, int rows, int cellWidth, int cellH
       cells_(static_cast<std::size_t>(columns) * rows),
       pixels_(static_cast<std::size_t>(columns) * cellWidth * rows * cellHeight, 0) {}
 
-std::string VirtualTerminal::RowText(int row) const {
+std::string Utf8Text(std::u32string_view characters) {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) {
-    char32_t c = Cell(row, column).character;
+  for (char32_t c : characters) {
     if (c < 0x80) {
       text += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -77,6 +76,13 @@ std::string VirtualTerminal::RowText(int row) const {
     }
   }
   return text;
+}
+
+std::string VirtualTerminal::RowText(int row) const {
+  std::u32string characters;
+  for (int column = 1; column <= columns_; ++column)
+    characters += Cell(row, column).character;
+  return Utf8Text(characters);
 }
 
 void VirtualTerminal::Run(std::string_view bytes) {
@@ -124,7 +130,8 @@ void VirtualTerminal::Run(std::string_view bytes) {
 
 void VirtualTerminal::Put(char32_t character) {
   if (row_ < 1 || row_ > rows_ || column_ < 1 || column_ > columns_) return;
-  cells_[(row_ - 1) * columns_ + column_ - 1] = {character, foreground_, background_};
+  cells_[(row_ - 1) * columns_ + column_ - 1] = {character, foreground_, background_,
+                                                 bold_,     underline_,  reverse_};
   // Without autowrap the cursor stays in the last column.
   if (column_ < columns_) ++column_;
 }
@@ -152,6 +159,13 @@ void VirtualTerminal::Csi(std::string_view parameters, char final) {
         if (code == 0) {
           foreground_ = 7;
           background_ = 0;
+          bold_ = underline_ = reverse_ = false;
+        } else if (code == 1 || code == 22) {
+          bold_ = code == 1;
+        } else if (code == 4 || code == 24) {
+          underline_ = code == 4;
+        } else if (code == 7 || code == 27) {
+          reverse_ = code == 7;
         } else if (code >= 30 && code <= 37) {
           foreground_ = code - 30;
         } else if (code >= 90 && code <= 97) {

@@ -14,7 +14,13 @@ struct VirtualCell {
   char32_t character = U' ';
   int foreground = 7;  // ANSI colour 0-15
   int background = 0;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
 };
+
+// Characters as UTF-8.
+std::string Utf8Text(std::u32string_view text);
 
 class VirtualTerminal {
  public:
@@ -50,6 +56,9 @@ class VirtualTerminal {
   int column_ = 1;
   int foreground_ = 7;
   int background_ = 0;
+  bool bold_ = false;
+  bool underline_ = false;
+  bool reverse_ = false;
   bool cursorVisible_ = true;
   int images_ = 0;
   std::string kittyPayload_;

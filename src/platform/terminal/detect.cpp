@@ -8,7 +8,8 @@ namespace vardeks::terminal {
 namespace {
 
 // The pictures a player may name; iTerm2's images are only ever detected.
-constexpr Protocol kChoosable[] = {Protocol::kKitty, Protocol::kSixel, Protocol::kSymbols};
+constexpr Protocol kChoosable[] = {Protocol::kKitty, Protocol::kSixel, Protocol::kText,
+                                   Protocol::kSymbols};
 
 std::optional<Protocol> ProtocolNamed(std::string_view name) {
   for (Protocol protocol : kChoosable) {
@@ -141,14 +142,14 @@ Protocol ChooseProtocol(const TerminalRequest& request, const TerminalEnvironmen
   if (request.forced) return *request.forced;
   if (environment.insideTmux || environment.insideScreen ||
       environment.term.starts_with("screen") || environment.term.starts_with("tmux")) {
-    return Protocol::kSymbols;
+    return Protocol::kText;
   }
   if (replies.kittyGraphics || environment.kittyWindow || environment.term == "xterm-kitty") {
     return Protocol::kKitty;
   }
   if (replies.sixel) return Protocol::kSixel;
   if (environment.termProgram == "iTerm.app") return Protocol::kIterm2;
-  return Protocol::kSymbols;
+  return Protocol::kText;
 }
 
 }  // namespace vardeks::terminal

@@ -11,7 +11,7 @@
 namespace vardeks::terminal {
 
 // The command line: `--terminal` (choose the graphics from the terminal) or
-// `--terminal=kitty|sixel|symbols`.
+// `--terminal=kitty|sixel|symbols|text`.
 struct TerminalRequest {
   std::optional<Protocol> forced;
   friend bool operator==(const TerminalRequest&, const TerminalRequest&) = default;
@@ -67,9 +67,9 @@ struct TerminalEnvironment {
 
 TerminalEnvironment ReadEnvironment();
 
-// The command line's choice, else kitty graphics, sixel, iTerm2's images, and symbols where
+// The command line's choice, else kitty graphics, sixel, iTerm2's images, and text where
 // the terminal shows no images. Inside tmux or screen images do not reach the terminal
-// unless it passes them through, so symbols are used there unless chosen otherwise.
+// unless it passes them through, so text is used there unless chosen otherwise.
 Protocol ChooseProtocol(const TerminalRequest& request, const TerminalEnvironment& environment,
                         const TerminalReplies& replies);
 

@@ -76,6 +76,8 @@ const char* ProtocolName(Protocol protocol) {
       return "sixel";
     case Protocol::kIterm2:
       return "iterm2";
+    case Protocol::kText:
+      return "text";
     case Protocol::kSymbols:
       break;
   }

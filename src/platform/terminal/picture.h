@@ -16,7 +16,8 @@
 
 namespace vardeks::terminal {
 
-enum class Protocol { kKitty, kSixel, kIterm2, kSymbols };
+// kText: every screen as characters, no picture at all (text_picture.h).
+enum class Protocol { kKitty, kSixel, kIterm2, kSymbols, kText };
 
 const char* ProtocolName(Protocol protocol);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/libraries.h"
 #include "platform/terminal/session.h"
+#include "platform/terminal/text_picture.h"
 #include "platform/terminal/text_screen.h"
 
 namespace vardeks {
@@ -30,13 +32,18 @@ constexpr CellGrid kUsualCells{80, 24, 8, 16};
 class Terminal final : public TerminalBackend {
  public:
   Terminal(std::unique_ptr<terminal::Session> session, terminal::Protocol protocol,
-           CellGrid cellSize, std::string_view typed);
+           CellGrid cellSize, std::string_view typed, terminal::ColourDepth colours);
   ~Terminal() override;
 
   void Serve(const Platform& platform) override { platform_ = &platform; }
   terminal::Protocol GraphicsProtocol() const override { return painter_.Kind(); }
 
-  bool CanShow(const DisplayMode&) override { return true; }
+  // Changed: docs/decisions.md#text-takes-640x400
+  // As characters, the 640 x 480 mode's 30 rows would put the largest field on 25 of them;
+  // the 640 x 400 mode shows every screen on 24.
+  bool CanShow(const DisplayMode& mode) override {
+    return painter_.Kind() != terminal::Protocol::kText || mode.number != 11;
+  }
   void ModeChanged(const DisplayMode& mode) override;
   // The terminal's painters find what changed themselves, in their own cells.
   void Present(const PaletteFrame& frame, std::span<const ViewRect> changed) override;
@@ -55,7 +62,11 @@ class Terminal final : public TerminalBackend {
 
  private:
   void Repaint();
-  void PaintText();
+  // The screen as characters: the text mode always, the graphics modes in the text picture.
+  bool AsCharacters() const {
+    return !mode_.Graphics() || painter_.Kind() == terminal::Protocol::kText;
+  }
+  void PaintCharacters();
   void TakeInput(EventSink& sink);
   PointerPosition DriverAt(int column, int row) const;
   // Changed: docs/decisions.md#sixel-off-last-row
@@ -70,7 +81,10 @@ class Terminal final : public TerminalBackend {
   CellGrid cellSize_ = kUsualCells;  // as the terminal told at start
   terminal::PicturePainter painter_;
   terminal::KeyReader keys_;
-  std::optional<terminal::TextPicture> textShown_;
+  terminal::ColourDepth colours_;
+  std::optional<GlyphReader> glyphs_;
+  std::optional<terminal::CharPicture> charsShown_;
+  terminal::CharWindow window_;
   bool tooSmallShown_ = false;
   std::optional<Frame> lastFrame_;
   std::vector<std::string> consoleLines_;
@@ -89,8 +103,8 @@ terminal::Protocol Detect(terminal::Session& session, const terminal::TerminalRe
 }
 
 Terminal::Terminal(std::unique_ptr<terminal::Session> session, terminal::Protocol protocol,
-                   CellGrid cellSize, std::string_view typed)
-    : session_(std::move(session)), cellSize_(cellSize), painter_(protocol) {
+                   CellGrid cellSize, std::string_view typed, terminal::ColourDepth colours)
+    : session_(std::move(session)), cellSize_(cellSize), painter_(protocol), colours_(colours) {
   keys_.Feed(typed);
   grid_ = session_->Grid(cellSize_);
 }
@@ -105,48 +119,62 @@ Terminal::~Terminal() {
 void Terminal::ModeChanged(const DisplayMode& mode) {
   mode_ = mode;
   lastFrame_.reset();
+  // A new screen starts from its top rows; the window moves down only when it must.
+  window_ = {};
   Repaint();
 }
 
 void Terminal::Repaint() {
-  textShown_.reset();
+  charsShown_.reset();
   tooSmallShown_ = false;
   painter_.Forget();
   std::string clear = "\x1b[0m\x1b[2J";
   if (painter_.Kind() == terminal::Protocol::kKitty) clear += "\x1b_Ga=d,d=A,q=2\x1b\\";
   session_->Write(clear);
-  if (!mode_.Graphics()) {
-    PaintText();
+  if (AsCharacters()) {
+    PaintCharacters();
   } else if (lastFrame_) {
     painter_.SetGrid(PictureGrid());
     session_->Write(painter_.Paint(*lastFrame_));
   }
 }
 
-void Terminal::PaintText() {
+void Terminal::PaintCharacters() {
   if (platform_ == nullptr) return;
-  std::optional<terminal::TextOrigin> origin = terminal::CentreText(grid_.columns, grid_.rows);
-  if (!origin) {
-    if (!tooSmallShown_) session_->Write(terminal::PaintTooSmall(grid_.columns, grid_.rows));
-    tooSmallShown_ = true;
-    textShown_.reset();
-    return;
-  }
-  if (tooSmallShown_) {
-    session_->Write("\x1b[0m\x1b[2J");
-    tooSmallShown_ = false;
-  }
   const MouseDriver& mouse = platform_->Mouse();
   std::optional<PointerPosition> pointer;
   if (mouse.Visible()) pointer = PointerPosition{mouse.X(), mouse.Y()};
-  terminal::TextPicture picture = terminal::CaptureText(platform_->screen, pointer);
-  session_->Write(terminal::PaintText(textShown_, picture, *origin));
-  textShown_ = picture;
+  // The screen read as it is now, in its own mode.
+  const Screen& screen = platform_->screen;
+  const DisplayMode& mode = screen.Mode();
+  if (mode.Graphics() && (!glyphs_ || glyphs_->Mode().number != mode.number)) {
+    glyphs_.emplace(mode);
+  }
+  terminal::CharPicture picture = mode.Graphics()
+                                      ? terminal::ReadGraphics(screen, *glyphs_, pointer)
+                                      : terminal::FromText(terminal::CaptureText(screen, pointer));
+  std::optional<terminal::CharWindow> window =
+      terminal::PlaceWindow(picture, grid_.columns, grid_.rows, window_.top);
+  if (!window) {
+    if (!tooSmallShown_) session_->Write(terminal::PaintTooSmall(grid_.columns, grid_.rows));
+    tooSmallShown_ = true;
+    charsShown_.reset();
+    return;
+  }
+  if (tooSmallShown_ || !(*window == window_)) {
+    // The window moved or the screen was cleared: every cell is sent again.
+    if (charsShown_ || tooSmallShown_) session_->Write("\x1b[0m\x1b[2J");
+    tooSmallShown_ = false;
+    charsShown_.reset();
+    window_ = *window;
+  }
+  session_->Write(terminal::PaintPicture(charsShown_, picture, window_, colours_));
+  charsShown_ = std::move(picture);
 }
 
 void Terminal::Present(const PaletteFrame& colours, std::span<const ViewRect>) {
-  if (!mode_.Graphics()) {
-    PaintText();
+  if (AsCharacters()) {
+    PaintCharacters();
     return;
   }
   // The painters work in RGB, the colours they send.
@@ -157,14 +185,7 @@ void Terminal::Present(const PaletteFrame& colours, std::span<const ViewRect>) {
 }
 
 PointerPosition Terminal::DriverAt(int column, int row) const {
-  if (!mode_.Graphics()) {
-    terminal::TextOrigin origin =
-        terminal::CentreText(grid_.columns, grid_.rows).value_or(terminal::TextOrigin{});
-    // 8 driver units a character each way; the centre of the character.
-    int x = (column - (origin.column - 1)) * 8 + 4;
-    int y = (row - (origin.row - 1)) * 8 + 4;
-    return {std::clamp(x, 0, mode_.mouseWidth - 1), std::clamp(y, 0, mode_.mouseHeight - 1)};
-  }
+  if (AsCharacters()) return terminal::TerminalCellToDriver(mode_, window_, column, row);
   terminal::PictureCells cells =
       terminal::LayoutPicture(PictureGrid(), {mode_.width, mode_.height});
   return terminal::CellToDriver(cells, {mode_.mouseWidth, mode_.mouseHeight}, column, row);
@@ -229,7 +250,11 @@ std::unique_ptr<TerminalBackend> CreateTerminalBackend(const terminal::TerminalR
   CellGrid cellSize = kUsualCells;
   std::string typed;
   terminal::Protocol protocol = Detect(*session, request, cellSize, typed);
-  return std::make_unique<Terminal>(std::move(session), protocol, cellSize, typed);
+  const char* term = std::getenv("TERM");
+  const char* noColor = std::getenv("NO_COLOR");
+  terminal::ColourDepth colours =
+      terminal::ChooseColours(term != nullptr ? term : "", noColor != nullptr && *noColor != '\0');
+  return std::make_unique<Terminal>(std::move(session), protocol, cellSize, typed, colours);
 }
 
 }  // namespace vardeks

@@ -1,8 +1,7 @@
 #include "platform/terminal/text_screen.h"
 
 #include <algorithm>
-
-#include "platform/cp437.h"
+#include <string>
 
 namespace vardeks::terminal {
 
@@ -47,61 +46,11 @@ std::string AnsiColours(std::uint8_t attribute) {
   return std::to_string(fg) + ";" + std::to_string(bg);
 }
 
-std::optional<TextOrigin> CentreText(int terminalColumns, int terminalRows) {
-  if (terminalColumns < kTextColumns || terminalRows < kTextRows) return std::nullopt;
-  return TextOrigin{(terminalRows - kTextRows) / 2 + 1, (terminalColumns - kTextColumns) / 2 + 1};
-}
-
-std::string PaintText(const std::optional<TextPicture>& before, const TextPicture& after,
-                      TextOrigin origin) {
-  static const TextPicture kCleared{};
-  const TextPicture& shown = before ? *before : kCleared;
-  std::string out;
-  // Where the terminal's cursor is after the last character written, and its colours; the
-  // first change always positions and colours explicitly.
-  int atRow = -1;
-  int atColumn = -1;
-  int colours = -1;
-  bool cursorHidden = false;
-  for (int row = 1; row <= kTextRows; ++row) {
-    for (int column = 1; column <= kTextColumns; ++column) {
-      const TextCell& cell = after.At(row, column);
-      if (cell == shown.At(row, column)) continue;
-      if (!cursorHidden) {
-        // The cursor would flicker across the screen while the cells are written.
-        out += "\x1b[?25l";
-        cursorHidden = true;
-      }
-      if (row != atRow || column != atColumn) {
-        out += MoveTo(origin.row + row - 1, origin.column + column - 1);
-      }
-      if (cell.attribute != colours) {
-        out += "\x1b[0;" + AnsiColours(cell.attribute) + "m";
-        colours = cell.attribute;
-      }
-      // Code 0 shows as a blank, as the PC's character generator drew it.
-      char32_t character = cell.code == 0 ? U' ' : Cp437ToUnicode(cell.code);
-      out += Utf8(character);
-      atRow = row;
-      atColumn = column + 1;
-    }
-  }
-  bool cursorMoved = after.cursorRow != shown.cursorRow ||
-                     after.cursorColumn != shown.cursorColumn || cursorHidden || !before;
-  if (after.cursorShown && (cursorMoved || !shown.cursorShown)) {
-    out += MoveTo(origin.row + after.cursorRow - 1, origin.column + after.cursorColumn - 1);
-    out += "\x1b[?25h";
-  } else if (!after.cursorShown && (shown.cursorShown || !before) && !cursorHidden) {
-    out += "\x1b[?25l";
-  }
-  return out;
-}
-
 std::string PaintTooSmall(int terminalColumns, int terminalRows) {
-  std::string message = "Please make the terminal at least " + std::to_string(kTextColumns) +
-                        " x " + std::to_string(kTextRows) + " characters.";
+  std::string message = "Please make the terminal at least " + std::to_string(kLeastColumns) +
+                        " x " + std::to_string(kLeastRows) + " characters.";
   if (static_cast<int>(message.size()) > terminalColumns) {
-    message = std::to_string(kTextColumns) + " x " + std::to_string(kTextRows);
+    message = std::to_string(kLeastColumns) + " x " + std::to_string(kLeastRows);
   }
   int width = static_cast<int>(message.size());
   int column = std::max(1, (terminalColumns - width) / 2 + 1);

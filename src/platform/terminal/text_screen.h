@@ -1,6 +1,6 @@
 #pragma once
-// The text mode as text: the 80 x 25 grid of the screen written into a terminal as UTF-8
-// characters in its 16 ANSI colours, sending only the cells that changed since the last time.
+// The text mode as text: the 80 x 25 grid of the screen as characters and colours, for a
+// terminal to show as UTF-8 characters in its 16 ANSI colours.
 
 #include <array>
 #include <cstdint>
@@ -42,20 +42,17 @@ TextPicture CaptureText(const Screen& screen, std::optional<PointerPosition> poi
 // the ANSI colours 30-37 and 90-97, its 8 background colours as 40-47.
 std::string AnsiColours(std::uint8_t attribute);
 
-// Where the grid starts in the terminal: row and column of its top left cell, from 1.
+// Where a picture starts in the terminal: row and column of its top left cell, from 1.
 struct TextOrigin {
   int row = 1;
   int column = 1;
+  friend bool operator==(const TextOrigin&, const TextOrigin&) = default;
 };
 
-// The grid centred in a terminal of that size, or nothing when it does not fit.
-std::optional<TextOrigin> CentreText(int terminalColumns, int terminalRows);
-
-// The bytes that turn a terminal showing `before` (nothing: an unknown or cleared screen)
-// into one showing `after`. A cleared screen counts as blank cells in colour 7 on 0, so only
-// what differs from that is sent.
-std::string PaintText(const std::optional<TextPicture>& before, const TextPicture& after,
-                      TextOrigin origin);
+// The fewest columns and rows a terminal needs: no screen of the game draws on more than 24
+// of its rows.
+inline constexpr int kLeastColumns = 80;
+inline constexpr int kLeastRows = 24;  // Changed: docs/decisions.md#terminal-needs-24-rows
 
 // The centred line that asks for a larger terminal, on a cleared screen.
 std::string PaintTooSmall(int terminalColumns, int terminalRows);
