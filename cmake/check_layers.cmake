@@ -1,14 +1,16 @@
 # Fails, naming file and line, when a source file includes from a folder above its own: the
-# game's state is below everything, the platform's core below its backends and the game's
+# game's state and the platform's core are below everything and know nothing of each other,
+# the platform's core is below its backends, the game's way to the mouse below the game's
 # subsystems, and only the spine in src/app sees them all. SDL is included by its backend only.
 cmake_minimum_required(VERSION 3.25)
 set(allowed_game "game")
-set(allowed_platform "game;platform")
-set(allowed_backend "game;platform")
-set(allowed_board "game;platform;board")
-set(allowed_menus "game;platform;menus")
-set(allowed_records "game;platform;records")
-set(allowed_app "game;platform;board;menus;records;app")
+set(allowed_platform "platform")
+set(allowed_backend "platform")
+set(allowed_mouse "game;platform;mouse")
+set(allowed_board "game;platform;mouse;board")
+set(allowed_menus "game;platform;mouse;menus")
+set(allowed_records "game;platform;mouse;records")
+set(allowed_app "game;platform;mouse;board;menus;records;app")
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT}/src ${ROOT}/src/*.cpp ${ROOT}/src/*.h)
 set(bad "")

@@ -4,7 +4,7 @@
 #include "board/cell_geometry.h"
 #include "board/drawing.h"
 #include "game/game.h"
-#include "platform/mouse_call.h"
+#include "mouse/mouse_call.h"
 #include "platform/pc_key.h"
 #include "platform/platform.h"
 

@@ -13,8 +13,8 @@
 #include "board/drawing.h"
 #include "board/knight_orders.h"
 #include "game/game.h"
+#include "mouse/mouse_call.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_call.h"
 #include "platform/pc_key.h"
 #include "platform/platform.h"
 

@@ -9,7 +9,7 @@
 #include "board/drawing.h"
 #include "board/knight_orders.h"
 #include "game/game.h"
-#include "platform/mouse_call.h"
+#include "mouse/mouse_call.h"
 #include "platform/platform.h"
 
 namespace vardeks {

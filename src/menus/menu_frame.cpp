@@ -1,8 +1,8 @@
 #include "menus/menu_frame.h"
 
 #include "game/game.h"
+#include "mouse/mouse_call.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_call.h"
 #include "platform/pc_key.h"
 #include "platform/platform.h"
 

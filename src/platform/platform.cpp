@@ -50,14 +50,19 @@ void Platform::StartInputCall() {
   PresentIfDue();
 }
 
-void Platform::FinishInputCall(bool foundSomething) {
-  if (foundSomething || !keyboard_.Empty()) {
-    emptyCalls_ = 0;
-    standingStill_ = false;
-    return;
-  }
-  if (++emptyCalls_ <= kBusyCalls) return;
-  Idle(std::numeric_limits<Nanos>::max());
+IdleCount Platform::CountInputCall(int idleCalls, InputCallSeen seen) {
+  if (seen.handedSomething || seen.eventsArrived) return {0, false};
+  int calls = std::min(idleCalls, kBusyCalls) + 1;
+  return {calls, calls > kBusyCalls};
+}
+
+void Platform::FinishInputCall(bool handedSomething) {
+  InputCallSeen seen{handedSomething, eventsSeen_ != eventsAtLastCall_};
+  eventsAtLastCall_ = eventsSeen_;
+  IdleCount count = CountInputCall(idleCalls_, seen);
+  idleCalls_ = count.calls;
+  if (count.calls == 0) standingStill_ = false;
+  if (count.sleep) Idle(std::numeric_limits<Nanos>::max());
 }
 
 Nanos Platform::WakeBy(Nanos limit) {
@@ -175,7 +180,7 @@ void Platform::Pause(double seconds) {
     backend_.Wait(*this, WakeBy(deadline));
     StartInputCall();
   }
-  emptyCalls_ = 0;
+  idleCalls_ = 0;
 }
 
 // Clock and random numbers -----------------------------------------------------------------

@@ -25,6 +25,24 @@
 
 namespace vardeks {
 
+// What one input call saw, as the loop that made it sees it.
+struct InputCallSeen {
+  // The call handed the game something new: a key taken from the buffer, or a mouse reading
+  // with other buttons or another position than the last read. A key that waits in the
+  // buffer for a loop that never takes it is nothing new.
+  bool handedSomething = false;
+  // The player did something since the previous call (during the sleep after it, or as this
+  // call began), whether or not this call handed it over.
+  bool eventsArrived = false;
+};
+
+// The idle calls in a row after one input call, and whether the platform sleeps after it.
+struct IdleCount {
+  int calls = 0;
+  bool sleep = false;
+  friend bool operator==(const IdleCount&, const IdleCount&) = default;
+};
+
 struct PlatformOptions {
   // When set, the random source is seeded with this value whatever the game passes.
   std::optional<double> seed;
@@ -36,9 +54,14 @@ struct PlatformOptions {
 
 class Platform final : public EventSink {
  public:
-  // Input calls in a row that find nothing new before the platform starts to sleep; short
-  // loops such as discarding a few keys never sleep.
+  // Input calls in a row that hand the game nothing new before the platform starts to
+  // sleep; short loops such as discarding a few keys never sleep.
   static constexpr int kBusyCalls = 64;  // Changed: docs/decisions.md#game-sleeps
+  // Whether the game is waiting: a call that hands it nothing new is idle, and once more than
+  // kBusyCalls of them came in a row each one sleeps. Whatever the player does starts the
+  // count again, so that the loop reads it with fresh calls before the next sleep: an event
+  // that arrives while a mouse read sleeps reaches the game before it sleeps again.
+  static IdleCount CountInputCall(int idleCalls, InputCallSeen seen);
   // The longest idle sleep while the screen keeps changing (an animation runs at the pace of
   // its polls).
   static constexpr Nanos kFrameTime = kSecond / 60;
@@ -124,7 +147,7 @@ class Platform final : public EventSink {
   };
 
   void StartInputCall();
-  void FinishInputCall(bool foundSomething);
+  void FinishInputCall(bool handedSomething);
   // The latest a sleep may last, at most `limit`.
   Nanos WakeBy(Nanos limit);
   // Presents and sleeps until an event, the next tick or `deadline`.
@@ -143,9 +166,11 @@ class Platform final : public EventSink {
   PosixFileService posixFiles_;
   FileService* files_;
 
-  int emptyCalls_ = 0;
+  int idleCalls_ = 0;
   std::optional<MouseRegisters> lastRead_;
   std::uint64_t eventsSeen_ = 0;
+  // Events seen when the last input call finished: any since then are news to the count.
+  std::uint64_t eventsAtLastCall_ = 0;
   // After an idle sleep that nothing interrupted and that was followed by no drawing, the
   // game is standing still: the next sleep may last until an event or tick.
   bool standingStill_ = false;

@@ -5,8 +5,8 @@
 
 #include "game/game.h"
 #include "game/text_colours.h"
+#include "mouse/mouse_call.h"
 #include "platform/errors.h"
-#include "platform/mouse_call.h"
 #include "platform/platform.h"
 
 namespace vardeks {

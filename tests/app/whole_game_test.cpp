@@ -454,6 +454,49 @@ TEST(WholeGame, APressReleasedOnAnotherCellUncoversNothing) {
   EXPECT_EQ(StateValue(run.out, "clockRunning"), 0);
 }
 
+// Each `mouse` command reaches the game before the next command runs, whichever input call
+// the game made last: the keys before the press change where in its loop the game waits.
+TEST(WholeGame, APressDragAndReleaseAreThreeEventsWhateverCameBefore) {
+  for (const char* before : {"", "key x\n", "key x x\n", "key x x x\n"}) {
+    ScriptResult run = RunScript("--seed 4", std::string("key Enter\n") + before +
+                                                 "mouse 324 264 1\nmouse 340 264 1\n"
+                                                 "mouse 340 264 0\ndump state\n");
+    EXPECT_EQ(run.status, 3) << "keys before: " << before << run.err;
+    EXPECT_EQ(StateValue(run.out, "cellsToUncover"), 54) << "keys before: " << before;
+    EXPECT_EQ(StateValue(run.out, "cursorColumn"), 6) << "keys before: " << before;
+    std::filesystem::remove_all(run.folder);
+  }
+}
+
+// The level menu wraps a pointer moved above its first item to "Exit" and puts the pointer
+// back on that item's spot, y = 168; the next command sees that, whatever key came first.
+TEST(WholeGame, TheMenuHasAnsweredAMouseMoveWhenTheNextCommandRuns) {
+  for (const char* key : {"Esc", "Down", "Up", "x"}) {
+    ScriptResult run =
+        RunScript("", std::string("key ") + key + "\nmouse 320 5\necho @b\ndump mouse\n");
+    EXPECT_EQ(run.status, 3) << "key " << key << run.err;
+    EXPECT_EQ(Between(run.out, "@b", "running"), "320 168 0 0 0 639 0 199\n") << "key " << key;
+    std::filesystem::remove_all(run.folder);
+  }
+}
+
+// A key that waits while a button is held is for the loop after the press: the press loop
+// reads only the mouse, and sleeps all the same. With the key the release acts as without it
+// (the cell at (340, 232) is (6, 3), a bomb with this seed).
+TEST(WholeGame, AKeyTypedWhileAButtonIsHeldLetsTheGameSleep) {
+  for (const char* typed : {"key x\n", ""}) {
+    ScriptResult run =
+        RunScript("--seed 1", std::string("key Enter\nkey Up Up Right a\n"
+                                          "wait 0.1\nmouse 340 232 1\nwait 0.05\n") +
+                                  typed + "wait 0.05\nmouse 340 232 0\ndump state\n");
+    EXPECT_EQ(run.status, 3) << "typed: " << typed << run.err;
+    EXPECT_EQ(StateValue(run.out, "cursorColumn"), 6) << "typed: " << typed;
+    EXPECT_EQ(StateValue(run.out, "cursorRow"), 3) << "typed: " << typed;
+    EXPECT_EQ(StateValue(run.out, "gameState"), -1) << "the release uncovered the bomb";
+    std::filesystem::remove_all(run.folder);
+  }
+}
+
 TEST(WholeGame, LeftThenRightReleasedTogetherActsAsBothButtons) {
   // In a layered variant both buttons end the game: the surest sign that both counted.
   ScriptResult run = RunScript("--seed 8", ChooseVariant(3) +

@@ -212,13 +212,60 @@ TEST_F(PlatformTest, SleepsOnlyAfterSixtyFourEmptyInputCalls) {
   EXPECT_EQ(backend.sleeps.size(), 1u) << "a key starts the count again";
 }
 
-TEST_F(PlatformTest, NoSleepWhileKeysWait) {
-  for (int i = 0; i < 100; ++i)
-    platform.KeyTyped(PcKey::Char('a'));
+TEST(IdleCount, ACallIsIdleWhenItHandsNothingNewAndNothingArrived) {
+  constexpr int kBusy = Platform::kBusyCalls;
+  struct Case {
+    const char* what;
+    int idleCalls;
+    InputCallSeen seen;
+    IdleCount expected;
+  };
+  const Case cases[] = {
+      {"the first empty poll", 0, {false, false}, {1, false}},
+      {"the last call of a short loop", kBusy - 1, {false, false}, {kBusy, false}},
+      {"one idle call too many", kBusy, {false, false}, {kBusy + 1, true}},
+      {"waiting on", kBusy + 1, {false, false}, {kBusy + 1, true}},
+      {"a key taken", kBusy + 1, {true, true}, {0, false}},
+      {"a new mouse reading", kBusy + 1, {true, false}, {0, false}},
+      {"an event the call did not hand over", kBusy + 1, {false, true}, {0, false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Platform::CountInputCall(c.idleCalls, c.seen), c.expected) << c.what;
+  }
+}
+
+TEST_F(PlatformTest, AKeyThatWaitsDoesNotKeepAMouseLoopBusy) {
+  platform.KeyTyped(PcKey::Char('a'));
   MouseRegisters read{3, 0, 0, 0};
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i <= Platform::kBusyCalls + 10; ++i)
     platform.MouseInterrupt(read);
-  EXPECT_TRUE(backend.sleeps.empty());
+  EXPECT_EQ(backend.sleeps.size(), 10u) << "a loop that never takes the key sleeps all the same";
+  EXPECT_EQ(platform.PollKey(), "a") << "the key stays for the loop that reads keys";
+}
+
+// A mouse read that sleeps gives the registers it took before the sleep: what arrives in
+// the sleep must reach the next read before the platform sleeps again.
+TEST_F(PlatformTest, WhatArrivesInASleepIsReadBeforeTheNextSleep) {
+  MouseRegisters read{3, 0, 0, 0};
+  platform.MouseInterrupt(read);
+  for (int i = 0; i < Platform::kBusyCalls; ++i)
+    platform.PollKey();
+  ASSERT_TRUE(backend.sleeps.empty());
+  backend.onWait = [&](EventSink& sink) {
+    sink.MouseMoved(100, 50);
+    backend.onWait = nullptr;
+    return true;
+  };
+  read = {3, 0, 0, 0};
+  platform.MouseInterrupt(read);
+  ASSERT_EQ(backend.sleeps.size(), 1u) << "the read that waited slept";
+  EXPECT_EQ(read.cx, 0) << "with the registers taken before the sleep";
+  platform.PollKey();
+  EXPECT_EQ(backend.sleeps.size(), 1u) << "the poll after it did not sleep again";
+  read = {3, 0, 0, 0};
+  platform.MouseInterrupt(read);
+  EXPECT_EQ(read.cx, 100);
+  EXPECT_EQ(backend.sleeps.size(), 1u);
 }
 
 TEST_F(PlatformTest, ChangingScreenSleepsAFrameAndStillScreenSleepsLonger) {

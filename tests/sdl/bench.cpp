@@ -6,8 +6,11 @@
 // from a key to the presented frame that shows it. The game is driven by keys through its
 // screens (the level menu, a "Trebolmasky" game with its clock running, the hall of fame, the
 // end-of-game wait after a lost and after a won game) and measured in each while it waits;
-// the key to frame is taken during play. Each aim is checked and printed as PASS or FAIL; the
-// exit status is 1 when any aim failed or a measurement could not be made.
+// the key to frame is taken during play. Back at the level menu, the mouse to frame is taken
+// with motions that change its selection, and the cost of waiting while the left button holds
+// "Exit" chosen and a key waits that the wait for the release does not read. Each aim is
+// checked and printed as PASS or FAIL; the exit status is 1 when any aim failed or a
+// measurement could not be made.
 //
 // With --shots DIR the game's window is saved as DIR/NN-screen.ppm at every screen it reaches.
 
@@ -193,6 +196,11 @@ class Typist {
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     XFlush(display_);
   }
+  // Presses or lets go of a mouse button (1 left, 3 right) where the pointer is.
+  void Button(unsigned int button, bool down) {
+    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+    XFlush(display_);
+  }
   // The desktop pointer, as the player moves it.
   void MovePointer(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
@@ -224,20 +232,23 @@ struct KeyTimes {
   double worstMs = 0;
 };
 
-// Taps the key kKeys times, each time watching the pixel until the frame that shows the key
-// is on the screen.
-std::optional<KeyTimes> MeasureKeys(const XServer& server, Typist& typist, KeySym key, int x,
-                                    int y) {
+// Does what the player does kKeys times (`act` is given the count from 0), each time
+// watching the pixel until the frame that shows it is on the screen. `prepare`, when given,
+// comes before each time and is not timed.
+std::optional<KeyTimes> MeasureChanges(const XServer& server, const std::function<void(int)>& act,
+                                       int x, int y, const char* what,
+                                       const std::function<void(int)>& prepare = {}) {
   std::vector<double> times;
   for (int i = 0; i < kKeys; ++i) {
+    if (prepare) prepare(i);
     std::uint32_t before = server.PixelAt(x, y);
     Clock::time_point pressed = Clock::now();
-    typist.Tap(key);
+    act(i);
     Clock::time_point end = pressed + 2s;
     while (server.PixelAt(x, y) == before && Clock::now() < end) {
     }
     if (Clock::now() >= end) {
-      std::fprintf(stderr, "key %d never showed\n", i + 1);
+      std::fprintf(stderr, "%s %d never showed\n", what, i + 1);
       return std::nullopt;
     }
     times.push_back(Millis(Clock::now() - pressed));
@@ -245,6 +256,37 @@ std::optional<KeyTimes> MeasureKeys(const XServer& server, Typist& typist, KeySy
     std::this_thread::sleep_for(50ms);
   }
   return KeyTimes{Median(times), *std::max_element(times.begin(), times.end())};
+}
+
+// Taps the key kKeys times.
+std::optional<KeyTimes> MeasureKeys(const XServer& server, Typist& typist, KeySym key, int x,
+                                    int y) {
+  return MeasureChanges(
+      server, [&](int) { typist.Tap(key); }, x, y, "key");
+}
+
+// A pixel of the window that `there` changes and `back` puts back, on the X screen.
+std::optional<PointerPosition> ToggledPixel(const XServer& server, ViewRect window,
+                                            const std::function<void()>& there,
+                                            const std::function<void()>& back) {
+  Frame before = server.Grab(window);
+  there();
+  std::this_thread::sleep_for(300ms);
+  Frame changed = server.Grab(window);
+  back();
+  std::this_thread::sleep_for(300ms);
+  Frame again = server.Grab(window);
+  if (before.pixels.size() != changed.pixels.size() ||
+      again.pixels.size() != changed.pixels.size()) {
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < before.pixels.size(); ++i) {
+    if (before.pixels[i] != changed.pixels[i] && again.pixels[i] == before.pixels[i]) {
+      return PointerPosition{window.x + static_cast<int>(i) % window.width,
+                             window.y + static_cast<int>(i) / window.width};
+    }
+  }
+  return std::nullopt;
 }
 
 void SaveShot(const Frame& frame, const std::filesystem::path& file) {
@@ -298,6 +340,10 @@ struct Figures {
   int threads = 0;
   std::optional<Waiting> waiting;
   std::optional<KeyTimes> keys;
+  // The game alone: at the level menu, a mouse motion to the frame that shows it, and the
+  // cost of waiting with a button held and a key left waiting.
+  std::optional<KeyTimes> motions;
+  std::optional<Waiting> held;
 };
 
 // One screen of the game and how to get there from the screen before.
@@ -512,8 +558,15 @@ class Bench {
       }
     }
     figures.peakMegabytes = StatusField(process->Pid(), "VmHWM") / 1024.0;
-    // From the level menu on "Custom": "Exit".
-    typist.Type({XK_Down, XK_Down, XK_Return});
+    // From the level menu on "Custom": "Exit", by the mouse.
+    figures.motions = MeasureMenuMotions(server, typist, *window);
+    if (figures.motions) {
+      figures.held = MeasureHeldButton(typist, *window, *process);
+      if (!figures.held) problems_.push_back("the game ended before the button was let go");
+    } else {
+      problems_.push_back("no mouse to frame measured at the level menu");
+      typist.Type({XK_Down, XK_Down, XK_Return});
+    }
     std::optional<int> status = process->Wait(10s);
     if (status != 0) {
       problems_.push_back("\"Exit\" did not end the game with status 0");
@@ -546,8 +599,15 @@ class Bench {
         [](const Figures& f) { return f.keys ? std::optional(f.keys->medianMs) : std::nullopt; });
     Row("key to frame, worst (ms)", "%18.2f",
         [](const Figures& f) { return f.keys ? std::optional(f.keys->worstMs) : std::nullopt; });
+    Row("mouse to frame, median (ms)", "%18.2f", [](const Figures& f) {
+      return f.motions ? std::optional(f.motions->medianMs) : std::nullopt;
+    });
+    Row("mouse to frame, worst (ms)", "%18.2f", [](const Figures& f) {
+      return f.motions ? std::optional(f.motions->worstMs) : std::nullopt;
+    });
     std::printf(
-        "(the game waits at the level menu; its keys are marks during a \"Trebolmasky\" game)\n");
+        "(the game waits at the level menu; its keys are marks during a \"Trebolmasky\" game, "
+        "its mouse motions change the level menu's selection)\n");
 
     std::printf("\nthe game at its screens:\n%-30s%16s%16s\n", "", "CPU (% core)", "wake-ups/s");
     for (std::size_t i = 0; i < screens_.size(); ++i) {
@@ -558,6 +618,13 @@ class Bench {
       } else {
         std::printf("%16s%16s\n", "-", "-");
       }
+    }
+    const Figures& measured = figures_[0];
+    std::printf("%-30s", "button held, a key waiting");
+    if (measured.held) {
+      std::printf("%16.3f%16.1f\n", measured.held->cpuPercent, measured.held->wakeupsPerSecond);
+    } else {
+      std::printf("%16s%16s\n", "-", "-");
     }
 
     bool allMet = true;
@@ -593,6 +660,13 @@ class Bench {
     std::optional<double> worst = game.keys ? std::optional(game.keys->worstMs) : std::nullopt;
     aim("key to frame during play, worst", worst, "ms", worst && *worst <= kRefreshMs,
         "within 16.7 ms");
+    std::optional<double> motion =
+        game.motions ? std::optional(game.motions->worstMs) : std::nullopt;
+    aim("mouse to frame at the level menu, worst", motion, "ms", motion && *motion <= kRefreshMs,
+        "within 16.7 ms");
+    std::optional<double> held = game.held ? std::optional(game.held->cpuPercent) : std::nullopt;
+    aim("CPU, a button held with a key waiting", held, "%", held && *held < kCpuAimPercent,
+        "under 0.1 % of a core");
     auto ratio = [](std::optional<double> a, std::optional<double> b) -> std::optional<double> {
       if (!a || !b || *b <= 0) return std::nullopt;
       return *a / *b;
@@ -621,6 +695,9 @@ class Bench {
  private:
   // The bare window with the game's renderer: the third program.
   static std::size_t Bare() { return 3; }
+  // "Custom" in the level menu, where the last screen leaves it; "Options..." and "Exit"
+  // follow.
+  static constexpr int kCustomItem = 5;
 
   static EnvChanges Env(const XServer& server, const Program& program) {
     EnvChanges env = server.Env();
@@ -646,26 +723,70 @@ class Bench {
   // the next puts back is where the marks show (the clock's digits never change back so soon).
   static std::optional<KeyTimes> MeasureMarks(const XServer& server, Typist& typist,
                                               ViewRect window) {
-    Frame unmarked = server.Grab(window);
-    typist.Tap(XK_d);
-    std::this_thread::sleep_for(300ms);
-    Frame marked = server.Grab(window);
-    typist.Tap(XK_d);
-    std::this_thread::sleep_for(300ms);
-    Frame again = server.Grab(window);
-    if (unmarked.pixels.size() != marked.pixels.size() ||
-        again.pixels.size() != marked.pixels.size()) {
+    auto mark = [&] { typist.Tap(XK_d); };
+    std::optional<PointerPosition> pixel = ToggledPixel(server, window, mark, mark);
+    if (!pixel) {
+      std::fprintf(stderr, "no pixel of the game showed a mark\n");
       return std::nullopt;
     }
-    for (std::size_t i = 0; i < unmarked.pixels.size(); ++i) {
-      if (unmarked.pixels[i] != marked.pixels[i] && again.pixels[i] == unmarked.pixels[i]) {
-        int x = window.x + static_cast<int>(i) % window.width;
-        int y = window.y + static_cast<int>(i) / window.width;
-        return MeasureKeys(server, typist, XK_d, x, y);
-      }
+    return MeasureKeys(server, typist, XK_d, pixel->x, pixel->y);
+  }
+
+  // Where the desktop pointer stands over the level menu's item, at the spot the menu puts
+  // the driver's pointer on (x 320, y 24 a line of the 640 x 200 text-mode coordinates).
+  static PointerPosition MenuItemSpot(ViewRect window, int item) {
+    return {window.x + (2 * 320 + 1) * window.width / (2 * 640),
+            window.y + (2 * 24 * item + 1) * window.height / (2 * 200)};
+  }
+
+  // At the level menu on "Custom": the pointer moved a line down and up again changes the
+  // selection between "Custom" and "Options..." each time; from the motion to the first
+  // changed pixel. The pointer's way into the window is no movement, so it enters first.
+  // Every other motion comes after a key the menu does not use, so that the menu sleeps in
+  // a mouse read as well as in a poll of the keys when the motion arrives.
+  static std::optional<KeyTimes> MeasureMenuMotions(const XServer& server, Typist& typist,
+                                                    ViewRect window) {
+    PointerPosition custom = MenuItemSpot(window, kCustomItem);
+    PointerPosition options = MenuItemSpot(window, kCustomItem + 1);
+    typist.MovePointer(custom.x, custom.y);
+    std::this_thread::sleep_for(300ms);
+    std::optional<PointerPosition> pixel = ToggledPixel(
+        server, window, [&] { typist.MovePointer(options.x, options.y); },
+        [&] { typist.MovePointer(custom.x, custom.y); });
+    if (!pixel) {
+      std::fprintf(stderr, "no pixel of the level menu followed the mouse\n");
+      return std::nullopt;
     }
-    std::fprintf(stderr, "no pixel of the game showed a mark\n");
-    return std::nullopt;
+    std::optional<KeyTimes> times = MeasureChanges(
+        server,
+        [&](int i) {
+          PointerPosition to = i % 2 == 0 ? options : custom;
+          typist.MovePointer(to.x, to.y);
+        },
+        pixel->x, pixel->y, "motion",
+        [&](int i) {
+          if (i % 2 == 0) return;
+          typist.Tap(XK_x);
+          std::this_thread::sleep_for(50ms);
+        });
+    static_assert(kKeys % 2 == 0, "the menu is back on \"Custom\" after the motions");
+    return times;
+  }
+
+  // "Exit" chosen by the left button, held down while a key waits that the menu's wait for
+  // the release does not read; let go, it ends the game.
+  std::optional<Waiting> MeasureHeldButton(Typist& typist, ViewRect window, Process& process) {
+    PointerPosition exit = MenuItemSpot(window, kCustomItem + 2);
+    typist.MovePointer(exit.x, exit.y);
+    std::this_thread::sleep_for(300ms);
+    typist.Button(1, true);
+    std::this_thread::sleep_for(300ms);
+    typist.Tap(XK_x);
+    std::this_thread::sleep_for(kSettle);
+    std::optional<Waiting> held;
+    if (!process.Wait(0ms)) held = MeasureWaiting(process.Pid());
+    typist.Button(1, false);
+    return held;
   }
 
   std::vector<Program> programs_;

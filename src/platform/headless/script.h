@@ -1,7 +1,8 @@
 #pragma once
 // Test scripts: what the player does (keys, mouse, time passing, closing the window) and what
 // a test must see (the screen's text, colours and pixels, the mouse driver, and whatever the
-// game adds). A command runs when the game waits for input.
+// game adds). A command runs when the game has read what the one before it delivered and
+// waits for input again.
 
 #include <cstdint>
 #include <functional>

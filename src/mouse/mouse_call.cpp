@@ -1,4 +1,4 @@
-#include "platform/mouse_call.h"
+#include "mouse/mouse_call.h"
 
 namespace vardeks {
 
