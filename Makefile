@@ -17,24 +17,32 @@ DEB_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file lintian
 # `make fuzz` only: clang and its libFuzzer runtime.
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+# `make web`: Debian's emscripten, which needs node-acorn; the browser tests drive Debian's
+# chromium headless through chromium-driver and python3-selenium.
+WEB_PACKAGES := $(PLAY_PACKAGES) emscripten node-acorn
+TEST_PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium
+# emscripten runs on the node first on PATH, which finds Debian's node modules (acorn) only
+# through NODE_PATH when it is not Debian's own.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 
 # Warnings are errors in every build configured here; a plain `cmake` configure keeps them
 # warnings.
 CONFIGURE := cmake -S . -DVARDEKS_WERROR=ON
 
-.PHONY: play test bench fuzz build build-sanitize build-clang deb deps-play deps-test deps-deb deps-fuzz format clean
+.PHONY: play test bench web fuzz build build-sanitize build-clang build-web deb deps-play deps-test deps-deb deps-fuzz deps-web format clean
 
 play: deps-play build
 	./build/src/app/vardeks
 
-test: deps-test build build-sanitize build-clang
+test: deps-test build build-sanitize build-clang build-web
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build/sanitize && ctest --output-on-failure -j $(JOBS)
 	cd build/clang && ctest --output-on-failure -j $(JOBS)
 
 # The window bench last: it ends with status 1 when an aim is missed. BENCH_ARGS="--shots DIR"
 # keeps a picture of every screen the game was measured at.
-bench: deps-test build
+bench: deps-test build build-web
+	/usr/bin/python3 tests/web/web_bench.py build/web
 	./build/tests/board/vardeks-board-bench
 	./build/tests/terminal/vardeks-term-bench
 	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
@@ -48,8 +56,20 @@ fuzz: deps-fuzz
 	./build/fuzz/tests/records/vardeks-records-fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus
 
 build:
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEKS_WEB_PAGE=$(CURDIR)/build/web
 	cmake --build build -j $(JOBS)
+
+# The game in a web page: build/web/index.html, vardeks.js and vardeks.wasm, static files for
+# any web server. The glyph table is made by the desktop build's tool.
+web: deps-web build-web
+
+build-web:
+	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEKS_WEB_PAGE=$(CURDIR)/build/web
+	cmake --build build -j $(JOBS) --target vardeks_font_data
+	$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DVARDEKS_WERROR=ON \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DVARDEKS_FONT_SOURCE=$(CURDIR)/build/generated/font_data.cpp \
+	  -DVARDEKS_WEB_OUTPUT=$(CURDIR)/build/web
+	$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
 
 build-sanitize:
 	$(CONFIGURE) -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVARDEKS_SANITIZE=ON
@@ -85,6 +105,9 @@ deps-test:
 
 deps-deb:
 	@sh tools/install-packages.sh $(DEB_PACKAGES)
+
+deps-web:
+	@sh tools/install-packages.sh $(WEB_PACKAGES)
 
 deps-fuzz:
 	@sh tools/install-packages.sh $(FUZZ_PACKAGES)

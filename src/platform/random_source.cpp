@@ -1,6 +1,6 @@
 #include "platform/random_source.h"
 
-#include <bit>
+#include <cstring>
 
 namespace vardeks {
 
@@ -12,7 +12,10 @@ constexpr std::uint32_t kIncrement = 0xC39EC3;
 }  // namespace
 
 void RandomSource::Seed(double seed) {
-  auto bits = std::bit_cast<std::uint64_t>(seed);
+  // The seed's bit pattern; copied rather than bit_cast, which not every C++ library has.
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof seed);
+  std::memcpy(&bits, &seed, sizeof bits);
   std::uint64_t folded = bits ^ (bits >> 24) ^ (bits >> 48);
   state_ = static_cast<std::uint32_t>(folded) & kMask;
 }

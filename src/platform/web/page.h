@@ -1,0 +1,62 @@
+#pragma once
+// The page's side of the web backend, written in web_page.js: the C names of its functions.
+// Sizes and positions are in the canvas's device pixels unless they say otherwise.
+
+#include <cstdint>
+
+extern "C" {
+
+// Sets up the canvas and the page's event listeners.
+void vardeks_page_start(void);
+// The picture's size in a new mode.
+void vardeks_page_mode(int width, int height);
+// Puts a rectangle of the RGBA picture (width x height pixels) on the canvas.
+void vardeks_page_put(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// Places the canvas in the game's area of the page, in device pixels of that area.
+void vardeks_page_layout(int left, int top, int width, int height);
+// The next event, 0 when there is none. fields: up to six numbers; code and key: NUL-ended
+// names of a key event.
+int vardeks_page_next_event(int* fields, char* code, int codeSize, char* key, int keySize);
+// Hands the page back to the browser for at most that long, until an event arrives.
+void vardeks_page_wait(int milliseconds);
+// The bytes of the uploaded file of an upload event.
+int vardeks_page_upload_size(void);
+void vardeks_page_upload_copy(std::uint8_t* bytes, int size);
+// Keeps the uploaded file as the records file, with what is said about it; the game then
+// ends as a closed page does and starts again with it.
+void vardeks_page_upload_accept(const char* message);
+// Whether a test seed was given in the page's address, and its value.
+int vardeks_page_seed(double* seed);
+// A message to the player beside the game's screen, and in the browser's console (a fatal
+// one as an error).
+void vardeks_page_message(const char* text, int fatal);
+// The program has ended with this status.
+void vardeks_page_ended(int status);
+// Line input starts or ends (a phone's keyboard is offered while a name is typed).
+void vardeks_page_line_input(int active);
+
+// The stored files: the size of one (-1 when there is none), its bytes, and a new content.
+int vardeks_page_file_size(const char* name);
+void vardeks_page_file_read(const char* name, std::uint8_t* bytes, int size);
+void vardeks_page_file_store(const char* name, const std::uint8_t* bytes, int size);
+// Takes the lock of the stored files, shared or exclusive, without waiting for another
+// copy that holds it: a lock number, or 0 when another copy's lock excludes it.
+int vardeks_page_lock(int exclusive);
+void vardeks_page_unlock(int lock);
+}
+
+namespace vardeks::web {
+
+// The kinds of vardeks_page_next_event.
+enum PageEvent {
+  kPageNone = 0,
+  kPageKey = 1,      // fields: character, shift, ctrl, alt, meta
+  kPagePointer = 2,  // fields: x, y (CSS pixels of the game's area), entered
+  kPageButtons = 3,  // fields: buttons (bit 0 left, bit 1 right), x, y
+  kPageQuit = 4,
+  kPageResize = 5,  // fields: width, height (CSS pixels), device pixels per 1000 CSS pixels
+  kPageUpload = 6,
+  kPageBlur = 7,
+};
+
+}  // namespace vardeks::web

@@ -1,0 +1,222 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "platform/desktop_pointer.h"
+#include "platform/render.h"
+#include "platform/system_clock.h"
+#include "platform/viewport.h"
+#include "platform/web/page.h"
+#include "platform/web/web_keys.h"
+
+namespace vardeks {
+
+namespace {
+
+class PageBackend final : public WebBackend {
+ public:
+  PageBackend() { vardeks_page_start(); }
+
+  bool CanShow(const DisplayMode&) override { return true; }
+  void ModeChanged(const DisplayMode& mode) override;
+  void Present(const PaletteFrame& frame, std::span<const ViewRect> changed) override;
+  void Pump(EventSink& sink) override;
+  void Wait(EventSink& sink, Nanos deadline) override;
+  Nanos Now() override { return static_cast<Nanos>(emscripten_get_now() * 1e6); }
+  double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
+  // A page cannot move the desktop's pointer: the driver's position stands until the player
+  // moves the mouse, as on a desktop that does not let programs move it.
+  void PointerPlaced(int, int) override {}
+  void LineInput(bool active) override;
+  void ConsoleLine(std::string_view line) override { Message(line, false); }
+  void ReportFatal(std::string_view message) override { Message(message, true); }
+
+  void SetUploadCheck(UploadCheck check) override { uploadCheck_ = std::move(check); }
+  void Ended(int status) override { vardeks_page_ended(status); }
+  std::optional<double> TestSeed() override {
+    double seed = 0;
+    if (vardeks_page_seed(&seed) == 0) return std::nullopt;
+    return seed;
+  }
+
+ private:
+  static void Message(std::string_view text, bool fatal) {
+    std::string line(text);
+    vardeks_page_message(line.c_str(), fatal ? 1 : 0);
+  }
+  // Takes the page's events; true when one was for the game.
+  bool Take(EventSink& sink);
+  void Layout();
+  PointerMapping Mapping() const;
+  void Upload();
+
+  DisplayMode mode_ = *FindDisplayMode(kTextMode);
+  std::vector<std::uint32_t> rgba_;
+  int rgbaWidth_ = 0;
+  int rgbaHeight_ = 0;
+  std::array<std::uint32_t, 16> colours_ = [] {
+    std::array<std::uint32_t, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+      std::uint32_t rgb = PaletteColour(i);
+      // RGBA in memory order: red first, alpha last.
+      colours[static_cast<std::size_t>(i)] =
+          0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
+    return colours;
+  }();
+  Size area_;        // the game's area of the page, CSS pixels
+  Size areaPixels_;  // the same in device pixels
+  double pixelRatio_ = 1;
+  bool lineInput_ = false;
+  int buttons_ = 0;
+  DesktopPointer pointer_;
+  UploadCheck uploadCheck_;
+};
+
+void PageBackend::ModeChanged(const DisplayMode& mode) {
+  mode_ = mode;
+  vardeks_page_mode(mode.width, mode.height);
+  Layout();
+}
+
+void PageBackend::Layout() {
+  if (areaPixels_.width <= 0 || areaPixels_.height <= 0) return;
+  ViewRect rect = PictureRect(areaPixels_, {mode_.width, mode_.height});
+  vardeks_page_layout(rect.x, rect.y, rect.width, rect.height);
+}
+
+PointerMapping PageBackend::Mapping() const {
+  return {area_, areaPixels_, {mode_.width, mode_.height}, {mode_.mouseWidth, mode_.mouseHeight}};
+}
+
+void PageBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
+  if (frame.width != rgbaWidth_ || frame.height != rgbaHeight_) {
+    rgbaWidth_ = frame.width;
+    rgbaHeight_ = frame.height;
+    rgba_.assign(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height), 0);
+  }
+  for (const ViewRect& rect : changed) {
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
+      for (int x = rect.x; x < rect.x + rect.width; ++x)
+        rgba_[row + static_cast<std::size_t>(x)] =
+            colours_[frame.pixels[row + static_cast<std::size_t>(x)] & 15];
+    }
+    vardeks_page_put(reinterpret_cast<const std::uint8_t*>(rgba_.data()), frame.width, frame.height,
+                     rect.x, rect.y, rect.width, rect.height);
+  }
+}
+
+void PageBackend::LineInput(bool active) {
+  lineInput_ = active;
+  vardeks_page_line_input(active ? 1 : 0);
+}
+
+bool PageBackend::Take(EventSink& sink) {
+  bool forGame = false;
+  std::array<int, 6> fields{};
+  std::array<char, 32> code{};
+  std::array<char, 32> key{};
+  for (;;) {
+    int type = vardeks_page_next_event(fields.data(), code.data(), static_cast<int>(code.size()),
+                                       key.data(), static_cast<int>(key.size()));
+    switch (type) {
+      case web::kPageNone:
+        return forGame;
+      case web::kPageKey: {
+        web::WebKeyEvent event{code.data(),    key.data(),     static_cast<char32_t>(fields[0]),
+                               fields[1] != 0, fields[2] != 0, fields[3] != 0,
+                               fields[4] != 0};
+        if (auto pcKey = web::TranslateWebKey(event, lineInput_)) {
+          sink.KeyTyped(*pcKey);
+          forGame = true;
+        }
+        break;
+      }
+      case web::kPagePointer:
+      case web::kPageButtons: {
+        bool pointer = type == web::kPagePointer;
+        int x = pointer ? fields[0] : fields[1];
+        int y = pointer ? fields[1] : fields[2];
+        PointerReport report =
+            pointer && fields[2] != 0 ? PointerReport::kEntered : PointerReport::kAt;
+        // Changed: docs/decisions.md#web-button-acts-where-pressed
+        // A press or release acts where it happened, also when the pointer only just came
+        // into the page there: a page cannot move the desktop's pointer to the driver's.
+        bool pressed = !pointer && (fields[0] & 3) != buttons_;
+        if (pointer_.Report(report, {x, y}) || pressed) {
+          PointerPosition at = Mapping().ToDriver(x, y);
+          sink.MouseMoved(at.x, at.y);
+          forGame = true;
+        }
+        if (pressed) {
+          buttons_ = fields[0] & 3;
+          sink.MouseButtons(buttons_);
+          forGame = true;
+        }
+        break;
+      }
+      case web::kPageBlur:
+        // A button let go outside the page never comes back as a release.
+        if (buttons_ != 0) {
+          buttons_ = 0;
+          sink.MouseButtons(0);
+          forGame = true;
+        }
+        break;
+      case web::kPageQuit:
+        sink.QuitRequested();
+        forGame = true;
+        break;
+      case web::kPageResize:
+        area_ = {fields[0], fields[1]};
+        pixelRatio_ = fields[2] / 1000.0;
+        areaPixels_ = {static_cast<int>(std::lround(area_.width * pixelRatio_)),
+                       static_cast<int>(std::lround(area_.height * pixelRatio_))};
+        Layout();
+        break;
+      case web::kPageUpload:
+        Upload();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void PageBackend::Upload() {
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::max(0, vardeks_page_upload_size())));
+  vardeks_page_upload_copy(bytes.data(), static_cast<int>(bytes.size()));
+  std::string message = uploadCheck_ ? uploadCheck_(bytes) : std::string();
+  vardeks_page_upload_accept(message.c_str());
+}
+
+void PageBackend::Pump(EventSink& sink) {
+  Take(sink);
+}
+
+void PageBackend::Wait(EventSink& sink, Nanos deadline) {
+  if (Take(sink)) return;
+  Nanos left = deadline - Now();
+  if (left <= 0) return;
+  // Rounded up, so that the wait never ends just before the deadline and has to be begun
+  // again.
+  Nanos millis = std::min<Nanos>((left + 999'999) / 1'000'000, INT_MAX);
+  vardeks_page_wait(static_cast<int>(millis));
+  Take(sink);
+}
+
+}  // namespace
+
+std::unique_ptr<WebBackend> CreateWebBackend() {
+  return std::make_unique<PageBackend>();
+}
+
+}  // namespace vardeks

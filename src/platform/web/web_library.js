@@ -1,0 +1,61 @@
+// The C functions of the web backend (page.h), over the page of web_page.js.
+mergeInto(LibraryManager.library, {
+  vardeks_page_start: function() { vardeksPage.start(); },
+  vardeks_page_mode: function(width, height) { vardeksPage.mode(width, height); },
+  vardeks_page_put: function(rgba, width, height, x, y, w, h) {
+    vardeksPage.put(HEAPU8, rgba, width, height, x, y, w, h);
+  },
+  vardeks_page_layout: function(left, top, width, height) {
+    vardeksPage.layout(left, top, width, height);
+  },
+  vardeks_page_next_event: function(fields, code, codeSize, key, keySize) {
+    var event = vardeksPage.next();
+    if (!event) return 0;
+    for (var i = 0; i < 6; ++i) HEAP32[(fields >> 2) + i] = event.f[i] || 0;
+    stringToUTF8(event.code || '', code, codeSize);
+    stringToUTF8(event.key || '', key, keySize);
+    return event.type;
+  },
+  vardeks_page_wait__deps: ['$Asyncify'],
+  vardeks_page_wait: function(milliseconds) {
+    return Asyncify.handleSleep(function(wakeUp) { vardeksPage.sleep(milliseconds, wakeUp); });
+  },
+  vardeks_page_upload_size: function() {
+    return vardeksPage.upload ? vardeksPage.upload.length : 0;
+  },
+  vardeks_page_upload_copy: function(bytes, size) {
+    if (vardeksPage.upload) HEAPU8.set(vardeksPage.upload.subarray(0, size), bytes);
+  },
+  vardeks_page_upload_accept: function(message) {
+    vardeksPage.uploadAccepted(UTF8ToString(message));
+  },
+  vardeks_page_seed: function(seed) {
+    var value = new URLSearchParams(location.search).get('seed');
+    if (value === null || value === '' || !isFinite(Number(value))) return 0;
+    HEAPF64[seed >> 3] = Number(value);
+    return 1;
+  },
+  vardeks_page_message: function(text, fatal) {
+    var said = UTF8ToString(text);
+    if (fatal) console.error(said); else console.log(said);
+    vardeksPage.say(said);
+  },
+  vardeks_page_ended: function(status) { vardeksPage.end(status); },
+  vardeks_page_line_input: function(active) { vardeksPage.setLineInput(!!active); },
+  vardeks_page_file_size: function(name) {
+    var bytes = vardeksPage.fileGet(UTF8ToString(name));
+    return bytes ? bytes.length : -1;
+  },
+  vardeks_page_file_read: function(name, bytes, size) {
+    var stored = vardeksPage.fileGet(UTF8ToString(name));
+    if (stored) HEAPU8.set(stored.subarray(0, size), bytes);
+  },
+  vardeks_page_file_store: function(name, bytes, size) {
+    vardeksPage.fileSet(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + size));
+  },
+  vardeks_page_lock__deps: ['$Asyncify'],
+  vardeks_page_lock: function(exclusive) {
+    return Asyncify.handleSleep(function(wakeUp) { vardeksPage.lock(exclusive, wakeUp); });
+  },
+  vardeks_page_unlock: function(lock) { vardeksPage.unlock(lock); },
+});

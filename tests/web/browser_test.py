@@ -1,0 +1,468 @@
+"""The game's web page in a real browser: Debian's chromium, headless, from a static server
+on 127.0.0.1. The page's pictures are compared with the desktop game's own (vardeks-script's
+presented screen), so a difference names its pixel.
+
+  VARDEKS_WEB_PAGE=build/web VARDEKS_SCRIPT=build/src/app/vardeks-script \\
+      /usr/bin/python3 tests/web/browser_test.py [BrowserTest.test_name]
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_session as ps  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+PAGE = os.path.abspath(os.environ.get('VARDEKS_WEB_PAGE', 'build/web'))
+SCRIPT = os.path.abspath(os.environ.get('VARDEKS_SCRIPT', 'build/src/app/vardeks-script'))
+SEED = 7
+KEY_NAMES = {'Right': Keys.ARROW_RIGHT, 'Left': Keys.ARROW_LEFT, 'Up': Keys.ARROW_UP,
+             'Down': Keys.ARROW_DOWN}
+# The Beginner field in the 640 x 480 mode: where its cells start and how large they are.
+FIELD_X, FIELD_Y, CELL = 253, 193, 16
+FIELD_BOX = (FIELD_X, FIELD_Y, 8 * CELL, 8 * CELL)
+
+
+def cell_centre(cell):
+    """The picture's pixel at the centre of a field cell (column, row) from 1."""
+    return FIELD_X + (cell[0] - 1) * CELL + CELL // 2, FIELD_Y + (cell[1] - 1) * CELL + CELL // 2
+
+
+def beginner_bombs(seed):
+    """The bombs of the seeded Beginner field, as (column, row) from 1, from the desktop game."""
+    out = subprocess.run([SCRIPT, '--seed', str(seed), '-'], input='key Enter\ndump board\n',
+                         capture_output=True, text=True, check=False, timeout=30).stdout
+    rows = [line.split() for line in out.splitlines()[:8]]
+    return {(c + 1, r + 1) for r, row in enumerate(rows) for c, word in enumerate(row)
+            if int(word, 16) & 0x8000}
+
+
+def winning_moves(bombs, start=(5, 5)):
+    """Keys that uncover every cell without a bomb, from the cursor's first cell."""
+    col, row = start
+    moves = []
+    for r in range(1, 9):
+        for c in range(1, 9):
+            if (c, r) in bombs:
+                continue
+            moves += ['Right'] * max(0, c - col) + ['Left'] * max(0, col - c)
+            moves += ['Down'] * max(0, r - row) + ['Up'] * max(0, row - r)
+            col, row = c, r
+            moves.append('a')
+    return moves
+
+
+def records_entries(data):
+    """Every (table, rank, name, time) of a records file's bytes with a time set."""
+    found = []
+    for t in range(1, 17):
+        for r in range(1, 11):
+            at = 120 * t + 12 * r - 12
+            entry = data[at:at + 12]
+            if len(entry) < 12:
+                continue
+            name = entry[:10].rstrip(b'\0 ').decode('latin-1')
+            (seconds,) = struct.unpack('<h', entry[10:12])
+            if name:
+                found.append((t, r, name, seconds))
+    return found
+
+
+def settings_of(data):
+    return struct.unpack('<6h', data[:12])
+
+
+class BrowserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ps.static_server(PAGE)
+        cls.url = cls.server.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def setUp(self):
+        self.driver = ps.start_browser()
+
+    def tearDown(self):
+        ps.stop_browser(self.driver)
+
+    def keys(self, *keys):
+        ps.send_keys(self.driver, *[KEY_NAMES.get(k, k) for k in keys])
+
+    def wait_quiet(self):
+        """Until the game has drawn what the last input asked for and waits again."""
+        ps.wait_for(self.driver, 'return vardeksPage.wake !== null && !vardeksPage.events.length',
+                    what='the game waiting')
+        time.sleep(0.15)
+        ps.wait_for(self.driver, 'return vardeksPage.wake !== null', what='the game waiting')
+
+    def assert_picture(self, script, box=None, seed=None):
+        width, height, desktop = ps.desktop_picture(SCRIPT, script, seed)
+        w, h, page = ps.canvas_pixels(self.driver)
+        self.assertEqual((w, h), (width, height), 'canvas size')
+        where = ps.first_difference(page, desktop, width, box)
+        if where:
+            x, y = where
+            at = (y * width + x) * 3
+            self.fail('canvas differs from the desktop picture at (%d, %d): page %s, desktop %s'
+                      % (x, y, tuple(page[at:at + 3]), tuple(desktop[at:at + 3])))
+
+    def win_beginner(self, name):
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(*winning_moves(beginner_bombs(SEED)))
+        self.keys(Keys.ENTER)  # the won field stays until a key
+        self.wait_quiet()
+        self.keys(*name, Keys.ENTER)
+        self.wait_quiet()
+
+    def test_level_menu_text_and_colours(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        # The same pixels as the desktop game's text screen: every character and colour.
+        self.assert_picture('')
+        w, h, page = ps.canvas_pixels(self.driver)
+        colours = {page[i:i + 3] for i in range(0, len(page), 3)}
+        self.assertEqual((w, h), (720, 400))
+        self.assertIn(bytes((255, 255, 255)), colours, 'the selected item in bright white')
+        self.assertIn(bytes((170, 170, 170)), colours, 'the other items in grey')
+
+    def test_seeded_beginner_won_by_keys_and_named(self):
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        # The seeded field is the desktop game's with the same seed, cell for cell.
+        self.assert_picture('key Enter', FIELD_BOX, SEED)
+        self.keys(*winning_moves(beginner_bombs(SEED)))
+        self.wait_quiet()
+        self.assert_picture('key Enter\n' + ''.join(
+            'key %s\n' % k for k in winning_moves(beginner_bombs(SEED))), FIELD_BOX, SEED)
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys('A', 'd', 'a', Keys.ENTER)
+        self.wait_quiet()
+        # The hall of fame of the Beginner level, with the name typed, as the desktop shows it
+        # (the time aside, which is the real one here).
+        moves = ''.join('key %s\n' % k for k in winning_moves(beginner_bombs(SEED)))
+        self.assert_picture('key Enter\n' + moves + 'key Enter\ntype Ada\nkey Enter\n',
+                            (0, 0, 720, 100), SEED)
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)  # "Exit"
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'",
+                    what='the page to play again')
+        names = [e[2] for e in records_entries(ps.stored_records(self.driver))]
+        self.assertEqual(names, ['ADA'])
+
+    def test_reload_keeps_settings_and_time(self):
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)  # the hall of fame, back to the menu
+        self.wait_quiet()
+        self.keys(Keys.ARROW_DOWN, Keys.ENTER)  # an Intermediate game, left unwon by the reload
+        self.wait_quiet()
+        self.driver.refresh()
+        ps.wait_for(self.driver, 'return window.vardeksPage && vardeksPage.firstFrame > 0')
+        data = ps.stored_records(self.driver)
+        self.assertEqual(len(data), 2040)
+        self.assertEqual(settings_of(data), (16, 16, 40, 2, -1, 0), 'the settings saved')
+        entries = records_entries(data)
+        self.assertEqual([(e[1], e[2]) for e in entries], [(1, 'ADA')])
+        self.assertGreaterEqual(entries[0][3], 0)
+        # The new page's menu stands on the level chosen last.
+        self.wait_quiet()
+        self.assert_picture('key Down\nkey Enter\nkey Esc\n')
+
+    def test_closed_tab_keeps_settings_and_time(self):
+        ps.open_game(self.driver, self.url)
+        first = self.driver.current_window_handle
+        self.wait_quiet()
+        self.driver.switch_to.new_window('tab')
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER)  # an Expert game, left unwon
+        self.wait_quiet()
+        self.driver.close()
+        self.driver.switch_to.window(first)
+        data = ps.wait_for(self.driver, "var d = localStorage.getItem('vardeks/vardeks.rec');"
+                           "return d && atob(d).charCodeAt(6) == 3 && d",
+                           what='the closed tab\'s save')
+        data = ps.base64.b64decode(data)
+        self.assertEqual(settings_of(data), (30, 16, 100, 3, -1, 0))
+        self.assertEqual([(e[1], e[2]) for e in records_entries(data)], [(1, 'ADA')])
+
+    def test_two_tabs_merge(self):
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        first = self.driver.current_window_handle
+        self.wait_quiet()
+        self.driver.switch_to.new_window('tab')
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        second = self.driver.current_window_handle
+        self.wait_quiet()
+        self.win_beginner('Bob')
+        self.driver.switch_to.window(first)
+        self.win_beginner('Ada')
+        for handle in (first, second):
+            self.driver.switch_to.window(handle)
+            self.keys(Keys.ENTER)
+            self.wait_quiet()
+            self.keys(Keys.ARROW_UP, Keys.ENTER)
+            ps.wait_for(self.driver,
+                        "return document.getElementById('ended').style.display == 'flex'")
+        names = sorted(e[2] for e in records_entries(ps.stored_records(self.driver)))
+        self.assertEqual(names, ['ADA', 'BOB'])
+
+    def test_exit_waits_for_another_tab_holding_the_file(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        # Another copy holds the file: the exit waits, and saves once it is let go.
+        self.driver.execute_script('''
+            navigator.locks.request('vardeks.rec', {mode: 'exclusive'},
+                () => new Promise(r => { window.letGo = r; }));''')
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        time.sleep(1.0)
+        ended = "return document.getElementById('ended').style.display == 'flex'"
+        self.assertFalse(self.driver.execute_script(ended), 'saved while the file was held')
+        self.driver.execute_script('window.letGo()')
+        self.keys(Keys.SPACE)  # a key brings the next try forward
+        ps.wait_for(self.driver, ended, timeout=10, what='the exit after the file was let go')
+        self.assertEqual(len(ps.stored_records(self.driver)), 2040)
+
+    def start_beginner(self):
+        """A seeded Beginner game; its first cell without a bomb, and its first bomb."""
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        bombs = beginner_bombs(SEED)
+        safe = next((c, r) for r in range(1, 9) for c in range(1, 9) if (c, r) not in bombs)
+        return safe, sorted(bombs)[0]
+
+    def test_mouse_click_uncovers_a_cell(self):
+        safe, _ = self.start_beginner()
+        x, y = cell_centre(safe)
+        canvas = self.driver.find_element('id', 'screen')
+        scale = canvas.size['width'] / 640.0
+        ActionChains(self.driver).move_to_element_with_offset(
+            canvas, int((x + 0.5) * scale - canvas.size['width'] / 2),
+            int((y + 0.5) * scale - canvas.size['height'] / 2)).click().perform()
+        self.wait_quiet()
+        self.assert_picture('key Enter\nmouse %d %d 1\nmouse %d %d 0\n' % (x, y, x, y),
+                            FIELD_BOX, SEED)
+        w, h, before = ps.desktop_picture(SCRIPT, 'key Enter', SEED)
+        self.assertIsNotNone(ps.first_difference(ps.canvas_pixels(self.driver)[2], before, w,
+                                                 FIELD_BOX),
+                             'the click changed nothing on the field')
+
+    def test_touch_tap_uncovers_and_long_press_marks(self):
+        safe, bomb = self.start_beginner()
+
+        def touch_at(cell, hold):
+            x, y = cell_centre(cell)
+            box = self.driver.execute_script(
+                "var r = document.getElementById('screen').getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height];")
+            # Whole CSS pixels, as a finger is reported, whose centre lies inside the
+            # picture's pixel.
+            point = {'x': int(box[0] + (x + 0.5) * box[2] / 640),
+                     'y': int(box[1] + (y + 0.5) * box[3] / 480)}
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                        {'type': 'touchStart', 'touchPoints': [point]})
+            time.sleep(hold)
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                        {'type': 'touchEnd', 'touchPoints': []})
+            self.wait_quiet()
+            return x, y
+
+        sx, sy = touch_at(safe, 0.05)  # a tap: the left button
+        bx, by = touch_at(bomb, 0.8)   # a long press: the right button, a mark
+        # A finger first moves the pointer to where it touches, then presses.
+        self.assert_picture('key Enter\n' + ''.join(
+            'mouse %d %d 0\nmouse %d %d %d\nmouse %d %d 0\n' % (x, y, x, y, b, x, y)
+            for x, y, b in ((sx, sy, 1), (bx, by, 2))), FIELD_BOX, SEED)
+
+    def test_name_typed_on_a_touch_screen(self):
+        safe, _ = self.start_beginner()
+        self.keys(*winning_moves(beginner_bombs(SEED)))
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        # At the name prompt a tap brings up the screen's keyboard, whose characters come as
+        # the input of the page's hidden field.
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': 'touchStart', 'touchPoints': [{'x': 50, 'y': 50}]})
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': 'touchEnd', 'touchPoints': []})
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'),
+                         'typing')
+        self.driver.execute_cdp_cmd('Input.insertText', {'text': 'Zoë'})
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'game')
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        # The name in code page 437, where the game makes capitals of the ASCII letters only:
+        # 'ë' is 137.
+        self.assertEqual([e[2] for e in records_entries(ps.stored_records(self.driver))],
+                         ['ZO\x89'])
+
+    def test_picture_fills_the_page_sharp_and_in_shape(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        self.keys(Keys.ENTER)  # the 640 x 480 field
+        self.wait_quiet()
+        layout = ("var c = document.getElementById('screen'), r = c.getBoundingClientRect(),"
+                  " a = document.getElementById('game');"
+                  "return [r.left, r.top, r.width, r.height, a.clientWidth, a.clientHeight,"
+                  " getComputedStyle(c).imageRendering];")
+        for width, height in ((1300, 1100), (1500, 1250), (700, 900)):
+            self.driver.set_window_size(width, height)
+            ps.wait_for(self.driver, 'return document.getElementById("game").clientWidth == '
+                        'window.innerWidth', what='the resize')
+            time.sleep(0.3)
+            left, top, w, h, area_w, area_h, rendering = self.driver.execute_script(layout)
+            where = '%d x %d window' % (width, height)
+            self.assertEqual(rendering, 'pixelated', where)
+            self.assertAlmostEqual(w / h, 4 / 3, delta=0.01, msg=where)
+            # The largest 4:3 picture that fits, centred; a whole multiple of the pixels when
+            # one fills five sixths of it.
+            largest = min(area_w, area_h * 4 / 3)
+            whole = int(largest // 640) * 640
+            if whole and whole >= largest * 5 / 6:
+                self.assertEqual((w, h), (whole, whole * 3 / 4), where)
+            else:
+                self.assertAlmostEqual(w, largest, delta=1, msg=where)
+            self.assertAlmostEqual(left, (area_w - w) / 2, delta=1, msg=where)
+            self.assertAlmostEqual(top, (area_h - h) / 2, delta=1, msg=where)
+        # Alt+Enter switches the game alone to the full screen, and back.
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(
+            Keys.ALT).perform()
+        ps.wait_for(self.driver, "return document.fullscreenElement && "
+                    "document.fullscreenElement.id == 'game'", what='the full screen')
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(
+            Keys.ALT).perform()
+        ps.wait_for(self.driver, 'return !document.fullscreenElement', what='the window')
+
+    def test_page_shortcuts_do_not_fire_while_playing(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        prevented = self.driver.execute_script('''
+            function press(init) {
+              var e = new KeyboardEvent('keydown', Object.assign({cancelable: true, bubbles: true},
+                                                                init));
+              document.getElementById('game').dispatchEvent(e);
+              return e.defaultPrevented;
+            }
+            return [press({key: ' ', code: 'Space'}), press({key: 'Backspace', code: 'Backspace'}),
+                    press({key: 'ArrowDown', code: 'ArrowDown'}), press({key: 'F1', code: 'F1'}),
+                    press({key: 'a', code: 'KeyA'}),
+                    press({key: 't', code: 'KeyT', ctrlKey: true}),
+                    press({key: 'ArrowLeft', code: 'ArrowLeft', altKey: true})];''')
+        self.assertEqual(prevented, [True, True, True, True, True, False, False],
+                         'Space, Backspace, arrows, F1 and letters are the game\'s; Ctrl+T and '
+                         'Alt+Left stay the browser\'s')
+
+    def test_storage_refused_still_plays(self):
+        # A browser that keeps nothing for the page (a private window, a full quota).
+        self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+            Storage.prototype.setItem = function() {
+              throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+            };'''})
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        said = "return document.getElementById('message').textContent"
+        refusal = self.driver.execute_script(said)
+        self.assertIn('does not let the page keep its records', refusal)
+        self.win_beginner('Ada')
+        # The hall of fame of this visit is kept in the page: the time is there.
+        moves = ''.join('key %s\n' % k for k in winning_moves(beginner_bombs(SEED)))
+        self.assert_picture('key Enter\n' + moves + 'key Enter\ntype Ada\nkey Enter\n',
+                            (0, 0, 720, 100), SEED)
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.assertEqual(self.driver.execute_script(said), refusal, 'said once, and only that')
+        self.assertIn('game has ended.', self.driver.find_element('id', 'ended-text').text)
+        kept = bytes(self.driver.execute_script(
+            "return Array.from(vardeksPage.files['vardeks.rec'] || [])"))
+        self.assertEqual([e[2] for e in records_entries(kept)], ['ADA'])
+        self.assertIsNone(ps.stored_records(self.driver))
+
+    def test_uploaded_file_goes_through_the_loader(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        # 1000 bytes: settings the game cannot play, one time of the first table, the rest
+        # missing.
+        brought = bytearray(1000)
+        brought[0:12] = struct.pack('<6h', 99, 8, 10, 1, -1, 0)
+        brought[120:132] = b'ZED'.ljust(10, b' ') + struct.pack('<h', 5)
+        folder = self.driver.vardeks_profile
+        path = os.path.join(folder, 'brought.rec')
+        with open(path, 'wb') as f:
+            f.write(bytes(brought))
+        self.driver.execute_script("document.getElementById('upload').style.display = 'block'")
+        self.driver.find_element('id', 'upload').send_keys(path)
+        # The game ends as a closed page does and starts again with the file.
+        ps.wait_for(self.driver, "return window.vardeksPage && vardeksPage.firstFrame > 0 && "
+                    "document.getElementById('message').textContent.length > 0",
+                    what='the page started again with its message')
+        self.assertEqual(
+            self.driver.find_element('id', 'message').text,
+            'The file has 1000 of its 2040 bytes: what is missing reads as zero bytes. '
+            'Settings out of range take the values of a new file.')
+        data = ps.stored_records(self.driver)
+        self.assertEqual(len(data), 2040)
+        self.assertEqual(settings_of(data), (8, 8, 10, 1, -1, 0))
+        self.assertIn((1, 1, 'ZED', 5), records_entries(data))
+
+    def test_download_gives_the_records_file(self):
+        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
+        os.makedirs(folder)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': folder})
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.driver.find_element('id', 'download').click()
+        path = os.path.join(folder, 'vardeks.rec')
+        end = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < end:
+            time.sleep(0.1)
+        with open(path, 'rb') as f:
+            downloaded = f.read()
+        # The desktop game's file, byte for byte: the settings and the time won.
+        self.assertEqual(downloaded, ps.stored_records(self.driver))
+        self.assertEqual(len(downloaded), 2040)
+        self.assertEqual([e[2] for e in records_entries(downloaded)], ['ADA'])
+
+    def test_idle_costs_nothing(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        time.sleep(1.0)
+        before = ps.cpu_seconds(self.driver)
+        time.sleep(10.0)
+        spent = ps.cpu_seconds(self.driver) - before
+        self.assertLess(spent / 10.0, 0.005, 'the level menu used %.3f %% of a core'
+                        % (spent * 10.0))
+
+
+if __name__ == '__main__':
+    unittest.main()

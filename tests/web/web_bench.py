@@ -1,0 +1,124 @@
+"""The web page's budgets, measured in Debian's headless chromium from a static server on
+127.0.0.1: the size of the program, page load to the first frame, the CPU of a page that
+waits at the level menu (shown and hidden), and key to changed canvas pixels. Prints PASS or
+FAIL for every aim and ends with status 1 when one is missed.
+
+  /usr/bin/python3 tests/web/web_bench.py build/web
+"""
+
+import gzip
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_session as ps  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+LOADS = 15
+KEYS = 20
+missed = []
+
+
+def aim(what, value, limit, unit):
+    ok = value <= limit
+    if not ok:
+        missed.append(what)
+    print('%-4s %-52s %10.3f %-3s (aim: at most %g %s)'
+          % ('PASS' if ok else 'FAIL', what, value, unit, limit, unit))
+
+
+def sizes(page):
+    raw = zipped = 0
+    for name in ('vardeks.wasm', 'vardeks.js'):
+        with open(os.path.join(page, name), 'rb') as f:
+            data = f.read()
+        print('     %-14s %7.1f KB, %6.1f KB gzip -9' % (name, len(data) / 1024,
+                                                         len(gzip.compress(data, 9)) / 1024))
+        raw += len(data)
+        zipped += len(gzip.compress(data, 9))
+    aim('vardeks.wasm + vardeks.js', raw / 1024, 400, 'KB')
+    aim('vardeks.wasm + vardeks.js, gzip -9', zipped / 1024, 150, 'KB')
+
+
+def first_frames(driver, url):
+    driver.execute_cdp_cmd('Network.enable', {})
+    driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    times = []
+    for _ in range(LOADS):
+        ps.open_game(driver, url)
+        times.append(driver.execute_script('return vardeksPage.firstFrame'))
+        driver.get('about:blank')
+    print('     first frames (ms from navigation): ' + ' '.join('%.0f' % t for t in times))
+    aim('page load to first frame, median of %d' % LOADS, statistics.median(times), 300, 'ms')
+    return times
+
+
+def idle(driver, url):
+    ps.open_game(driver, url)
+    time.sleep(1.5)
+    wakes = driver.execute_script('return vardeksPage.wakes')
+    before = ps.cpu_seconds(driver)
+    time.sleep(10)
+    spent = ps.cpu_seconds(driver) - before
+    wakes = driver.execute_script('return vardeksPage.wakes') - wakes
+    print('     level menu: %.1f wake-ups a second' % (wakes / 10))
+    aim('CPU waiting at the level menu, 10 s', spent * 10, 0.5, '%')
+    # Another tab in front: the game's tab is hidden.
+    game = driver.current_window_handle
+    hidden_wakes = driver.execute_script('return vardeksPage.hiddenWakes')
+    before = ps.cpu_seconds(driver)
+    driver.switch_to.new_window('tab')
+    time.sleep(10)
+    driver.close()
+    driver.switch_to.window(game)
+    spent = ps.cpu_seconds(driver) - before
+    hidden_wakes = driver.execute_script('return vardeksPage.hiddenWakes') - hidden_wakes
+    was_hidden = driver.execute_script('return vardeksPage.hiddenSeen')
+    print('     hidden: %d wake-ups in 10 s (the page saw itself hidden: %s)'
+          % (hidden_wakes, bool(was_hidden)))
+    aim('wake-ups while hidden, 10 s', hidden_wakes, 0, '')
+    aim('CPU hidden 10 s, the switches included', spent * 10, 0.5, '%')
+
+
+def key_to_pixels(driver, url):
+    ps.open_game(driver, url, '?seed=7')
+    time.sleep(0.5)
+    ps.send_keys(driver, Keys.ENTER)
+    time.sleep(0.5)
+    latencies = []
+    for _ in range(KEYS):
+        before = driver.execute_script('return [vardeksPage.puts, vardeksPage.lastPutTime]')
+        picture = ps.canvas_pixels(driver)[2]
+        ps.send_keys(driver, 'd')  # marks the current cell, then takes the mark back
+        ps.wait_for(driver, 'return vardeksPage.puts > %d' % before[0], what='a changed frame')
+        latencies.append(driver.execute_script(
+            'return vardeksPage.firstPutAfterKey - vardeksPage.lastKeyTime'))
+        if ps.canvas_pixels(driver)[2] == picture:
+            missed.append('key to pixels: a key changed no pixel')
+        time.sleep(0.2)
+    print('     key to pixels (ms): ' + ' '.join('%.1f' % t for t in latencies))
+    aim('key to changed canvas pixels, median of %d' % KEYS, statistics.median(latencies),
+        16.7, 'ms')
+    aim('key to changed canvas pixels, worst of %d' % KEYS, max(latencies), 16.7, 'ms')
+
+
+def main():
+    page = sys.argv[1] if len(sys.argv) > 1 else 'build/web'
+    sizes(page)
+    with ps.static_server(page) as url:
+        for step in (first_frames, idle, key_to_pixels):
+            driver = ps.start_browser()
+            try:
+                step(driver, url)
+            finally:
+                ps.stop_browser(driver)
+    if missed:
+        print('missed: ' + ', '.join(missed))
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
