@@ -13,6 +13,9 @@ MAKEFLAGS += --no-print-directory
 # and lintian.
 PLAY_PACKAGES += libpng-dev
 TEST_PACKAGES += libpng-dev clang desktop-file-utils appstream man-db
+# A Wayland compositor for the game in a Wayland session without X, and the software GL that
+# SDL's accelerated framebuffer draws with there on a machine without a GPU.
+TEST_PACKAGES += weston libgl1-mesa-dri
 DEB_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file lintian
 # `make fuzz` only: clang and its libFuzzer runtime.
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "records/hall_of_fame.h"
+#include "records/record_layout.h"
 #include "records/records_file.h"
 
 namespace vardeks {
@@ -90,13 +91,27 @@ bool GameOver(Game& g) {
 }
 
 void SaveOnExit(Game& g) {
+  bool saved = true;
   try {
     SaveRecordsFile(g);
   } catch (const QuitRequest&) {
     // Asked again while another copy holds the file: the player wants out now. What this
     // run could not save stays unsaved; the file is left as the other copy leaves it.
+    saved = false;
   }
+  // A player whose screen went away learns on the console what became of the run.
+  if (!g.platform.LostDisplay().empty())
+    g.platform.ErrorLine(LostDisplayLine(g.platform.LostDisplay(), saved));
   g.platform.End(0);
+}
+
+std::string LostDisplayLine(std::string_view lost, bool saved) {
+  std::string line = "vardeks: ";
+  line += lost;
+  line += saved ? " was lost; the settings and this run's times are saved in "
+                : " was lost; nothing was saved, as another copy kept ";
+  line += kRecordsFileName;
+  return line;
 }
 
 void MainLoop(Game& g) {

@@ -3,6 +3,8 @@
 // player chooses "Exit" or closes the game; then the settings and times are saved.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace vardeks {
 
@@ -15,6 +17,9 @@ struct Game;
 // Writes the settings, merges this run's times into the records file and ends the program
 // with status 0. A second quit request while it waits for another copy ends at once.
 [[noreturn]] void SaveOnExit(Game& g);
+// What the player reads on standard error after a save that a lost display or terminal
+// (`lost` names it) set off.
+std::string LostDisplayLine(std::string_view lost, bool saved);
 
 // The game's end test, made before every pass of the input loop.
 bool GameOver(Game& g);

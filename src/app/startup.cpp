@@ -80,6 +80,10 @@ int RunProgram(Game& g) {
       StartUp(g);
     } catch (const QuitRequest&) {
       // Closed before the settings were even read: there is nothing of this run to save.
+      if (!g.platform.LostDisplay().empty()) {
+        g.platform.ErrorLine("vardeks: " + g.platform.LostDisplay() +
+                             " was lost before the game started");
+      }
       return 0;
     }
     MainLoop(g);

@@ -26,6 +26,12 @@ class EventSink {
   // Bit 0 the left button, bit 1 the right one.
   virtual void MouseButtons(int buttons) = 0;
   virtual void QuitRequested() = 0;
+  // The display or the terminal (`what` names it) went away: a quit request, after which
+  // the game says what it could save.
+  virtual void DisplayLost(std::string_view what) {
+    static_cast<void>(what);
+    QuitRequested();
+  }
 
  protected:
   ~EventSink() = default;

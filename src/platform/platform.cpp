@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -323,6 +324,16 @@ void Platform::MouseButtons(int buttons) {
 void Platform::QuitRequested() {
   ++eventsSeen_;
   quitPending_ = true;
+}
+
+void Platform::DisplayLost(std::string_view what) {
+  lostDisplay_ = what;
+  QuitRequested();
+}
+
+void Platform::ErrorLine(std::string_view line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace vardeks

@@ -135,6 +135,12 @@ class Platform final : public EventSink {
   void MouseMoved(int x, int y) override;
   void MouseButtons(int buttons) override;
   void QuitRequested() override;  // Changed: docs/decisions.md#quit-raised-once
+  void DisplayLost(std::string_view what) override;
+
+  // What went away, as the backend names it ("the display"); empty while it is there.
+  const std::string& LostDisplay() const { return lostDisplay_; }
+  // A line on standard error, for what the player should know after the screen is gone.
+  void ErrorLine(std::string_view line);
 
  private:
   struct Shown {
@@ -166,6 +172,7 @@ class Platform final : public EventSink {
   PosixFileService posixFiles_;
   FileService* files_;
 
+  std::string lostDisplay_;
   int idleCalls_ = 0;
   std::optional<MouseRegisters> lastRead_;
   std::uint64_t eventsSeen_ = 0;

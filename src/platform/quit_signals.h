@@ -12,16 +12,18 @@
 
 namespace vardeks {
 
-// SIGINT, SIGTERM and SIGHUP become a quit request. They are blocked in every thread and
-// taken by a watcher thread, which then calls the waker: a handler could only set a flag,
-// and an event wait such as SDL's sleeps on through a signal, so the flag would wait for the next
-// event. One instance a process.
+// SIGINT, SIGTERM and SIGHUP become a quit request. Their handler only writes to a pipe; a
+// watcher thread reads it and calls the waker, since an event wait such as SDL's sleeps on
+// through a signal, so a flag alone would wait for the next event. Nothing is blocked, so
+// whatever the program or its libraries start runs with the signal mask it would have had;
+// a signal ignored when the program started (nohup, a background job) stays ignored. The
+// handler stays in place once the instance is gone: a signal that comes while the program
+// ends after its save is one more request to do what it is doing, not a reason to kill it.
+// One instance at a time.
 class QuitSignals {
  public:
   enum class Watching { kNow, kLater };
-  // Blocks the signals in the calling thread and in all threads it starts afterwards, so
-  // create this before anything else starts threads. Signals that come before the watcher
-  // starts wait for it.
+  // Takes the signals at once; those that come before the watcher starts wait for it.
   explicit QuitSignals(Watching start = Watching::kNow);
   // Starts the watcher once. A program that forks while it starts (SDL's start-up does)
   // starts it after that: the fork of a process with a second thread was measured at
@@ -43,14 +45,15 @@ class QuitSignals {
  private:
   void Watch();
 
-  sigset_t signals_;
-  sigset_t previousMask_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
   pthread_t watcher_{};
   bool watching_ = false;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> requested_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::mutex wakerMutex_;
   std::function<void()> waker_;
 };
 

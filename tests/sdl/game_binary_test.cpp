@@ -3,17 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "script_run.h"
 #include "x_display.h"
 
 namespace vardeks {
@@ -88,15 +94,17 @@ class GameWindow : public ::testing::Test {
  protected:
   GameWindow() : server_({1600, 1200}) {}
 
-  void Start() {
+  void Start(const xdisplay::EnvChanges& extra = {},
+             const std::vector<std::string>& command = {VARDEKS_GAME}) {
     // The pointer rests in the middle of the desktop, where the window opens over it. That
     // is no movement: the first menu opens on its own item, not on the one under the pointer
     // ("Professional"), and the keys count from there.
     Xdotool({"mousemove", "800", "600"});
     std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(folder_.Path());
-    game_ = std::make_unique<Process>(std::vector<std::string>{VARDEKS_GAME},
-                                      Process::Options{server_.Env(), true});
+    xdisplay::EnvChanges env = server_.Env();
+    env.insert(extra.begin(), extra.end());
+    game_ = std::make_unique<Process>(command, Process::Options{env, true});
     std::filesystem::current_path(here);
     std::optional<WindowId> window = server_.FindWindow("vardeks", kPatience);
     ASSERT_TRUE(window.has_value()) << game_->ErrorOutput();
@@ -174,6 +182,36 @@ TEST_F(GameWindow, ClosingTheWindowDuringAGameSavesTheSettings) {
   EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{16, 16, 40, 2, -1, 0}));
 }
 
+// A player's session that ends sends its stop signals again and again; the first one saves,
+// and the rest must not end the saved game with the signal's default action.
+TEST_F(GameWindow, AFloodOfTerminationsEndsWithTheGamesOwnStatus) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Keys({"Down", "Return"});  // "Intermediate"
+  std::atomic<bool> ended{false};
+  // Ten thousand a second: a tighter loop starves the leak check that a sanitized build
+  // runs at its exit.
+  std::thread flood([&] {
+    while (!ended) {
+      kill(game_->Pid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  std::optional<int> status = Ended();
+  ended = true;
+  flood.join();
+  EXPECT_EQ(status, 0) << game_->ErrorOutput();
+  EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{16, 16, 40, 2, -1, 0}));
+}
+
+// Started with nohup: the hangup that closing the terminal sends is not for the game.
+TEST_F(GameWindow, AHangupIgnoredAtStartStaysIgnored) {
+  ASSERT_NO_FATAL_FAILURE(Start({}, {"sh", "-c", "trap '' HUP && exec \"$0\"", VARDEKS_GAME}));
+  game_->Signal(SIGHUP);
+  EXPECT_FALSE(game_->Wait(milliseconds(1000)).has_value()) << "still playing";
+  game_->Signal(SIGTERM);
+  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+}
+
 TEST_F(GameWindow, TerminatedInTheLevelMenuItSavesAndEndsWithZero) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Keys({"Down", "Down", "Down", "Down", "Down", "Return"});  // "Options..."
@@ -181,6 +219,139 @@ TEST_F(GameWindow, TerminatedInTheLevelMenuItSavesAndEndsWithZero) {
   game_->Signal(SIGTERM);
   EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
   EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{8, 8, 10, 1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace vardeks
+
+namespace vardeks {
+namespace {
+
+// The game seeds its random source from the time of day; with that fixed, its Beginner board
+// is the one the script runner lays with the same seed.
+const xdisplay::EnvChanges kFixedClock{{"LD_PRELOAD", VARDEKS_FIXED_CLOCK},
+                                       {"TZ", "UTC"},
+                                       {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+constexpr int kFixedSeed = 1234;
+
+// The bombs of that board, row by row, as (column, row) from 1.
+std::vector<std::pair<int, int>> FixedClockBombs() {
+  testing::ScriptResult look =
+      testing::RunScript("--seed " + std::to_string(kFixedSeed), "key Enter\ndump board\n");
+  std::filesystem::remove_all(look.folder);
+  std::vector<std::pair<int, int>> bombs;
+  int row = 0;
+  for (const std::string& line : testing::Lines(look.out)) {
+    std::istringstream words(line);
+    std::vector<unsigned long> cells;
+    for (std::string word; words >> word;) {
+      if (word.size() != 4 || word.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+        cells.clear();
+        break;
+      }
+      cells.push_back(std::stoul(word, nullptr, 16));
+    }
+    if (cells.empty()) continue;
+    ++row;
+    for (std::size_t column = 0; column < cells.size(); ++column)
+      if ((cells[column] & 0x8000) != 0) bombs.emplace_back(static_cast<int>(column) + 1, row);
+  }
+  return bombs;
+}
+
+// The entry at a rank of a table in the records file: its name and time.
+std::pair<std::string, int> SavedEntry(const GameFolder& folder, int table, int rank) {
+  std::ifstream file(folder.Path() / "vardeks.rec", std::ios::binary);
+  file.seekg(120 * table + 12 * rank - 12);
+  char bytes[12] = {};
+  if (!file.read(bytes, 12)) return {"<past the end>", -1};
+  auto low = static_cast<unsigned char>(bytes[10]);
+  auto high = static_cast<unsigned char>(bytes[11]);
+  return {std::string(bytes, 10), static_cast<std::int16_t>(low | high << 8)};
+}
+
+class LostDisplay : public GameWindow {
+ protected:
+  // "Trebolmasky" chosen in "Options...", then a Beginner game won by marking the cells of
+  // the bombs, up to the prompt for the winner's name.
+  void WinUpToTheName() {
+    std::vector<std::pair<int, int>> bombs = FixedClockBombs();
+    ASSERT_EQ(bombs.size(), 10u) << "the board of seed " << kFixedSeed;
+    ASSERT_NO_FATAL_FAILURE(Start(kFixedClock));
+    Keys({"Down", "Down", "Down", "Down", "Down", "Return"});  // "Options..."
+    Keys({"Down", "Down", "Return"});                          // "Trebolmasky"
+    Keys({"Return"});                                          // "Beginner"
+    std::vector<std::string> marks;
+    int column = 5;
+    int row = 5;
+    for (auto [bombColumn, bombRow] : bombs) {
+      for (; column < bombColumn; ++column)
+        marks.push_back("Right");
+      for (; column > bombColumn; --column)
+        marks.push_back("Left");
+      for (; row < bombRow; ++row)
+        marks.push_back("Down");
+      for (; row > bombRow; --row)
+        marks.push_back("Up");
+      marks.push_back("a");
+    }
+    Keys(marks);       // the last mark wins
+    Keys({"Return"});  // the end of the game, then the hall of fame asks
+  }
+
+  // The layered Beginner table of the variant that counts by computer.
+  static constexpr int kTable = 9;
+};
+
+TEST_F(LostDisplay, AfterTheHallOfFameTheOptionsAndTheTimeAreSaved) {
+  ASSERT_NO_FATAL_FAILURE(WinUpToTheName());
+  Xdotool({"type", "--delay", "30", "joe"});
+  Keys({"Return"});  // the name; the table is shown
+  Keys({"Return"});  // back to the level menu
+  server_.Kill();
+  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+  EXPECT_NE(game_->ErrorOutput().find(
+                "vardeks: the display was lost; the settings and this run's times are saved "
+                "in vardeks.rec\n"),
+            std::string::npos)
+      << game_->ErrorOutput();
+  EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{8, 8, 10, 1, -1, -1}));
+  auto [name, time] = SavedEntry(folder_, kTable, 1);
+  EXPECT_EQ(name, "JOE       ");
+  EXPECT_GE(time, 0);
+  EXPECT_LT(time, 10000);
+}
+
+// The saving waits for another copy that holds the file, with no display to wait in; a stop
+// signal then ends it at once, and the line says that nothing was saved.
+TEST_F(LostDisplay, WhileAnotherCopyHoldsTheFileASignalEndsWithNothingSaved) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Keys({"Down", "Return"});  // "Intermediate": a setting that would be saved
+  int held = open((folder_.Path() / "vardeks.rec").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  server_.Kill();
+  EXPECT_FALSE(game_->Wait(milliseconds(1500)).has_value()) << "waits for the other copy";
+  game_->Signal(SIGTERM);
+  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+  close(held);
+  EXPECT_NE(game_->ErrorOutput().find("vardeks: the display was lost; nothing was saved, as "
+                                      "another copy kept vardeks.rec\n"),
+            std::string::npos)
+      << game_->ErrorOutput();
+  EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{8, 8, 10, 1, -1, 0}));
+}
+
+TEST_F(LostDisplay, DuringTheNameTheTimeIsSavedWithTheNameSoFar) {
+  ASSERT_NO_FATAL_FAILURE(WinUpToTheName());
+  Xdotool({"type", "--delay", "30", "jo"});
+  Settle();
+  server_.Kill();
+  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+  EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{8, 8, 10, 1, -1, -1}));
+  auto [name, time] = SavedEntry(folder_, kTable, 1);
+  EXPECT_EQ(name, "JO        ");
+  EXPECT_LT(time, 10000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardeks::sdl {
@@ -31,6 +32,15 @@ TEST(VideoDrivers, WaylandIsTriedOnlyWithAWaylandDisplay) {
   };
   for (const DriverCase& c : cases)
     EXPECT_EQ(VideoDriversToTry(c.compiled, c.waylandDisplay), c.expected) << c.what;
+}
+
+TEST(VideoDrivers, OnlyDriversWithoutAWindowFramebufferTakeTheAcceleratedOne) {
+  const std::pair<const char*, bool> cases[] = {
+      {"x11", false},       {"wayland", true}, {"KMSDRM", true}, {"kmsdrm", true},
+      {"offscreen", false}, {"dummy", false},  {"", false},
+  };
+  for (auto [driver, accelerated] : cases)
+    EXPECT_EQ(LacksSoftwareFramebuffer(driver), accelerated) << "driver \"" << driver << "\"";
 }
 
 }  // namespace

@@ -218,8 +218,17 @@ XServer::XServer(Size screen) {
   XSetErrorHandler(IgnoreXError);
 }
 
+void XServer::Kill() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
+  kill(pid_, SIGKILL);
+  WaitFor(pid_, milliseconds(5000));
+  pid_ = -1;
+}
+
 XServer::~XServer() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   if (!WaitFor(pid_, milliseconds(5000))) {
     kill(pid_, SIGKILL);

@@ -86,6 +86,9 @@ class XServer {
   std::uint32_t PixelAt(int x, int y) const;
   // Whether the pointer shows a cursor with any visible pixel where it is now.
   bool CursorVisible() const;
+  // The server killed, as when it crashes or the session ends under the programs on it;
+  // this object's own connection is closed first, as nothing more can be asked of it.
+  void Kill();
   // What a window manager sends when the player clicks the close button.
   void Close(WindowId window) const;
   // Starts collecting the full-screen requests that windows send to the window manager.

@@ -155,6 +155,31 @@ TEST_F(GameInTmux, CustomOneByOneWonWithEnterThenExitSavesTheFile) {
   ExpectTerminalGivenBack();
 }
 
+// The terminal's window closed under a game started with nohup: no hangup signal reaches it,
+// its reads fail, and it saves as "Exit" does, says so on standard error and ends with 0.
+TEST_F(GameInTmux, ATerminalThatGoesAwaySavesTheRun) {
+  tmux_ = std::make_unique<Tmux>("cd " + Quote(folder_.string()) + " && trap '' HUP && " +
+                                     VARDEKS_GAME + " --terminal=symbols 2> err.txt; " +
+                                     "echo $? > status.txt",
+                                 kColumns, kRows);
+  ASSERT_TRUE(Shows("Beginner")) << tmux_->Capture();
+  tmux_->Keys({"Down", "Down", "Down", "Down", "Down", "Enter"});  // "Options..."
+  ASSERT_TRUE(Shows("Trebolmasky")) << tmux_->Capture();
+  tmux_->Keys({"Down", "Enter"});  // "Trebolundavia without counting by computer"
+  ASSERT_TRUE(Shows("Beginner")) << tmux_->Capture();
+  tmux_->Command("kill-server");
+  ASSERT_TRUE(Tmux::Eventually([&] { return !ReadFile(folder_ / "status.txt").empty(); }))
+      << "the game did not end";
+  EXPECT_EQ(ReadFile(folder_ / "status.txt"), "0\n") << ReadFile(folder_ / "err.txt");
+  EXPECT_EQ(ReadFile(folder_ / "err.txt"),
+            "vardeks: the terminal was lost; the settings and this run's times are saved in "
+            "vardeks.rec\n");
+  std::string file = ReadFile(folder_ / "vardeks.rec");
+  ASSERT_EQ(file.size(), 2040u);
+  // The variant's two settings: counting by computer off, the plain variant.
+  EXPECT_EQ(file.substr(8, 4), std::string("\0\0\0\0", 4));
+}
+
 TEST_F(GameInTmux, BeginnerInSymbolsShowsTheField) {
   Start("--terminal=symbols");
   tmux_->Keys({"Enter"});

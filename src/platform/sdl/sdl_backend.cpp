@@ -12,6 +12,7 @@
 #include "platform/quit_signals.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/video_drivers.h"
+#include "platform/sdl/wayland_connection.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x_errors.h"
 #include "platform/system_clock.h"
@@ -19,6 +20,9 @@
 namespace vardeks {
 
 namespace {
+
+// What a lost display is called in the line that tells the player what was saved.
+constexpr std::string_view kDisplay = "the display";
 
 // What SDL's events said, kept until the platform takes it: the translation of a batch of
 // events may happen where there is no sink to deliver to (when line input starts or ends).
@@ -28,6 +32,8 @@ class PendingEvents final : public EventSink {
   void MouseMoved(int x, int y) override { events_.push_back({Kind::kMove, {}, x, y}); }
   void MouseButtons(int buttons) override { events_.push_back({Kind::kButtons, {}, buttons, 0}); }
   void QuitRequested() override { events_.push_back({Kind::kQuit, {}, 0, 0}); }
+  // The window backend loses only the display.
+  void DisplayLost(std::string_view) override { events_.push_back({Kind::kLost, {}, 0, 0}); }
 
   bool Empty() const { return events_.empty(); }
   void HandTo(EventSink& sink) {
@@ -45,13 +51,16 @@ class PendingEvents final : public EventSink {
         case Kind::kQuit:
           sink.QuitRequested();
           break;
+        case Kind::kLost:
+          sink.DisplayLost(kDisplay);
+          break;
       }
     }
     events_.clear();
   }
 
  private:
-  enum class Kind { kKey, kMove, kButtons, kQuit };
+  enum class Kind { kKey, kMove, kButtons, kQuit, kLost };
   struct Event {
     Kind kind;
     PcKey key;
@@ -80,6 +89,8 @@ class SdlBackend final : public Backend {
 
  private:
   bool EnsureWindow(const DisplayMode& mode);
+  // The window with a display to show it on.
+  bool Showing() const { return window_ != nullptr && !sdl::ConnectionLost(); }
   PointerMapping Mapping() const;
   // Takes every event SDL has into the pending ones.
   void Drain();
@@ -99,6 +110,9 @@ class SdlBackend final : public Backend {
   // The last event was the pointer entering the window: SDL follows it with a motion to
   // where it entered, also when the window appeared under a pointer at rest.
   bool pointerEntered_ = false;
+  // The loss of the display has been handed on, once, as a quit request.
+  bool lossTold_ = false;
+  bool fatalReported_ = false;
   PendingEvents pending_;
 };
 
@@ -136,10 +150,14 @@ SdlBackend::SdlBackend() {
     return;
   }
   canWarp_ = name != "wayland";
+  // SDL takes the framebuffer it was told of when the first window asks for one.
+  if (sdl::LacksSoftwareFramebuffer(name)) sdl::Window::ChooseFramebuffer(false);
   // SDL starts with text input on; it is on only while a line is read.
   SDL_StopTextInput();
   // A signal's wake-up: an event of its own, which SDL's event wait does not sleep through.
   signals_.SetWaker([type = SDL_RegisterEvents(1)] {
+    // With the display gone, SDL's second connection is broken too.
+    if (sdl::ConnectionLost()) return;
     SDL_Event wake{};
     wake.type = type;
     SDL_PushEvent(&wake);
@@ -147,7 +165,17 @@ SdlBackend::SdlBackend() {
 }
 
 SdlBackend::~SdlBackend() {
+  // What the program ends with: the save is done, and a fatal error was reported before
+  // the status 1 that follows it.
+  sdl::EndingWith(fatalReported_ ? 1 : 0);
   signals_.SetWaker({});
+  // Every call on a lost display's connections would fail, or end the process on the one
+  // that has not noticed yet: SDL is left as it is, for the process's end to clear up.
+  if (sdl::ConnectionLost()) {
+    if (window_ != nullptr) window_->Abandon();
+    window_.reset();
+    return;
+  }
   window_.reset();
   if (video_) SDL_Quit();
 }
@@ -156,6 +184,7 @@ bool SdlBackend::EnsureWindow(const DisplayMode& mode) {
   if (window_ == nullptr && video_ && !windowFailed_) {
     window_ = sdl::Window::Open({mode.width, mode.height});
     windowFailed_ = window_ == nullptr;
+    if (window_ != nullptr) sdl::WatchConnection(SDL_GetWindowFromID(window_->Id()));
   }
   return window_ != nullptr;
 }
@@ -167,7 +196,7 @@ void SdlBackend::ModeChanged(const DisplayMode& mode) {
 }
 
 void SdlBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
-  if (window_ != nullptr) window_->Present(frame, changed);
+  if (Showing()) window_->Present(frame, changed);
 }
 
 PointerMapping SdlBackend::Mapping() const {
@@ -181,9 +210,9 @@ void SdlBackend::Pump(EventSink& sink) {
 
 void SdlBackend::Wait(EventSink& sink, Nanos deadline) {
   Drain();
-  if (pending_.Empty()) {
+  if (pending_.Empty() && (!sdl::ConnectionLost() || lossTold_)) {
     Nanos left = deadline - Now();
-    if (window_ == nullptr) {
+    if (!Showing()) {
       signals_.SleepUntil(deadline);
     } else if (left > 0) {
       // Rounded up, so that the wait never ends just before the deadline and has to be
@@ -200,14 +229,18 @@ void SdlBackend::Wait(EventSink& sink, Nanos deadline) {
 }
 
 void SdlBackend::Drain() {
-  if (!video_) return;
+  if (!video_ || sdl::ConnectionLost()) return;
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1)
+  while (SDL_PollEvent(&event) == 1 && !sdl::ConnectionLost())
     Handle(event);
 }
 
 void SdlBackend::HandTo(EventSink& sink) {
   if (signals_.Take()) pending_.QuitRequested();
+  if (sdl::ConnectionLost() && !lossTold_) {
+    lossTold_ = true;
+    pending_.DisplayLost(kDisplay);
+  }
   pending_.HandTo(sink);
 }
 
@@ -215,7 +248,12 @@ void SdlBackend::Handle(const SDL_Event& event) {
   bool entering = std::exchange(pointerEntered_, false);
   switch (event.type) {
     case SDL_QUIT:
-      pending_.QuitRequested();
+      // SDL's Wayland driver tells a compositor that went away only so.
+      if (window_ != nullptr && sdl::WaylandConnectionBroken(SDL_GetWindowFromID(window_->Id()))) {
+        pending_.DisplayLost(kDisplay);
+      } else {
+        pending_.QuitRequested();
+      }
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
@@ -269,7 +307,7 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlBackend::PointerPlaced(int x, int y) {
-  if (window_ == nullptr || !canWarp_ || !window_->HasInputFocus()) return;
+  if (!Showing() || !canWarp_ || !window_->HasInputFocus()) return;
   PointerPosition at = Mapping().ToWindow(x, y);
   window_->WarpPointer(at.x, at.y);
   input_.Warped(at.x, at.y);
@@ -281,7 +319,7 @@ void SdlBackend::LineInput(bool active) {
   // before a line is read must neither be lost nor come twice.
   Drain();
   input_.SetLineInput(active);
-  if (!video_) return;
+  if (!video_ || sdl::ConnectionLost()) return;
   if (active) {
     SDL_StartTextInput();
   } else {
@@ -296,10 +334,11 @@ void SdlBackend::ConsoleLine(std::string_view line) {
 }
 
 void SdlBackend::ReportFatal(std::string_view message) {
+  fatalReported_ = true;
   std::fflush(stdout);
   std::fprintf(stderr, "vardeks: %.*s\n", static_cast<int>(message.size()), message.data());
   // A player who started the game from a desktop launcher has no terminal to read.
-  if (window_ != nullptr) window_->ShowError(message);
+  if (Showing()) window_->ShowError(message);
 }
 
 }  // namespace

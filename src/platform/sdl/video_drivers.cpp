@@ -19,4 +19,13 @@ std::string VideoDriversToTry(const std::vector<std::string>& compiled,
   return list.empty() ? "dummy" : list;
 }
 
+// Changed: docs/decisions.md#wayland-accelerated-framebuffer
+bool LacksSoftwareFramebuffer(std::string_view driver) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::string name;
+  for (char c : driver)
+    name += lower(c);
+  return name == "wayland" || name == "kmsdrm";
+}
+
 }  // namespace vardeks::sdl

@@ -13,4 +13,8 @@ namespace vardeks::sdl {
 std::string VideoDriversToTry(const std::vector<std::string>& compiled,
                               std::string_view waylandDisplay);
 
+// Whether the driver gives a window no software framebuffer of its own (SDL 2's Wayland and
+// KMSDRM drivers), so that only SDL's accelerated framebuffer can show the picture.
+bool LacksSoftwareFramebuffer(std::string_view driver);
+
 }  // namespace vardeks::sdl

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render.h"
+#include "platform/sdl/x_errors.h"
 
 namespace vardeks::sdl {
 
@@ -20,8 +21,8 @@ Size UsableDesktop() {
 
 }  // namespace
 
-void Window::ChooseFramebuffer() {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+void Window::ChooseFramebuffer(bool software) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
 }
 
 std::unique_ptr<Window> Window::Open(Size picture) {
@@ -41,7 +42,7 @@ std::unique_ptr<Window> Window::Open(Size picture) {
 Window::Window(SDL_Window* window) : window_(window) {}
 
 Window::~Window() {
-  SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
 SDL_Surface* Window::Surface() {
@@ -157,8 +158,12 @@ void Window::Present(const PaletteFrame& frame, std::span<const ViewRect> change
   if (!shown_) {
     // The window appears with its first picture: drawn, then shown, then sent.
     PaintWhole(surface);
-    SDL_ShowWindow(window_);
+    {
+      MapWait wait;
+      SDL_ShowWindow(window_);
+    }
     shown_ = true;
+    if (ConnectionLost()) return;
     surface = Surface();
     if (surface == nullptr) {
       whole_ = true;

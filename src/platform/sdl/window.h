@@ -19,11 +19,12 @@ namespace vardeks::sdl {
 
 class Window {
  public:
-  // Set before SDL's video starts: the window's framebuffer is the display's shared memory,
+  // Set before the first window: the window's framebuffer is the display's shared memory,
   // never a GPU renderer's. A two-colour 640 x 480 picture needs no GPU, and on a machine
   // without one an OpenGL framebuffer would load a software GL with its threads: several
-  // times the start-up time and memory for nothing.
-  static void ChooseFramebuffer();
+  // times the start-up time and memory for nothing. Where the display has no such memory for
+  // a window (`software` false: Wayland), SDL's accelerated framebuffer is the only one.
+  static void ChooseFramebuffer(bool software = true);
 
   // Opens the window, hidden, at its first size for the picture; nullptr when the display
   // cannot give one.
@@ -37,6 +38,9 @@ class Window {
   // Shows the last picture again after the window was uncovered or resized.
   void Redraw();
   void ToggleFullscreen();
+  // The display is gone: the window is left for the process's end, as every call on its
+  // connection would fail.
+  void Abandon() { window_ = nullptr; }
 
   std::uint32_t Id() const { return SDL_GetWindowID(window_); }
   bool HasInputFocus() const;

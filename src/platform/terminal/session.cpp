@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "platform/system_clock.h"
 
@@ -24,22 +25,27 @@ constexpr std::string_view kTake =
 constexpr std::string_view kGiveBack = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // A signal handler has nothing but static storage to reach: what a crash must restore, and
-// the pipe that wakes the sleep. Set while a session is open; one session a process.
+// the pipe that wakes the sleep, with the number of wake-ups being written to it, so that it
+// is closed only when none is. Set while a session is open; one session a process.
 struct SignalState {
   std::atomic<int> output{-1};
   std::atomic<int> input{-1};
   termios saved{};
   int wakeRead = -1;
   std::atomic<int> wakeWrite{-1};
+  std::atomic<int> waking{0};
   std::atomic<bool> resized{false};
 };
 SignalState signalState;
 
+// From the resize handler, in whichever thread it runs, and from the quit signals' watcher.
 void Wake(char what) {
+  signalState.waking.fetch_add(1);
   int fd = signalState.wakeWrite.load();
   if (fd >= 0) {
     [[maybe_unused]] ssize_t written = write(fd, &what, 1);
   }
+  signalState.waking.fetch_sub(1);
 }
 
 void OnResize(int) {
@@ -120,7 +126,11 @@ Session::~Session() {
   sigaction(SIGWINCH, &action, nullptr);
   for (int signal : kCrashSignals)
     sigaction(signal, &action, nullptr);
+  // A resize handler may still be writing in another thread: the descriptor is closed when
+  // it is done, so that no wake-up can land in a file opened later under its number.
   int wakeWrite = signalState.wakeWrite.exchange(-1);
+  while (signalState.waking.load() != 0) {
+  }
   if (wakeWrite >= 0) close(wakeWrite);
   if (signalState.wakeRead >= 0) close(signalState.wakeRead);
   signalState.wakeRead = -1;
@@ -162,7 +172,7 @@ std::string Session::Read() {
       continue;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
-    // The terminal hung up: as closing the window.
+    // The terminal hung up: as closing the window, and the player is told what was saved.
     // Changed: docs/decisions.md#terminal-gone-is-quit
     inputClosed_ = true;
     quitFromInput_ = true;
@@ -222,9 +232,11 @@ bool Session::TakeResize() {
 
 bool Session::TakeQuit() {
   DrainWakeups();
-  bool quit = quitSignals_.Take() || quitFromInput_;
-  quitFromInput_ = false;
-  return quit;
+  return quitSignals_.Take();
+}
+
+bool Session::TakeGone() {
+  return std::exchange(quitFromInput_, false);
 }
 
 }  // namespace vardeks::terminal

@@ -39,8 +39,11 @@ class Session {
   CellGrid Grid(CellGrid fallback) const;
   // Whether the terminal was resized since the last question.
   bool TakeResize();
-  // Whether SIGINT, SIGTERM or SIGHUP came, or the terminal went away, since the last question.
+  // Whether SIGINT, SIGTERM or SIGHUP came since the last question.
   bool TakeQuit();
+  // Whether the terminal went away since the last question: its input ended or failed, as
+  // when the terminal's window is closed and the hangup signal is ignored or never comes.
+  bool TakeGone();
 
  private:
   Session(int input, int output, const termios& saved);

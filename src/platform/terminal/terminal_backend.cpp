@@ -208,6 +208,8 @@ void Terminal::TakeInput(EventSink& sink) {
   keys_.Feed(session_->Read());
   keys_.Deliver(
       sink, [this](int column, int row) { return DriverAt(column, row); }, Now());
+  // Changed: docs/decisions.md#terminal-lost-is-lost-display
+  if (session_->TakeGone()) sink.DisplayLost("the terminal");
   if (session_->TakeQuit()) sink.QuitRequested();
 }
 
