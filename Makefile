@@ -2,7 +2,7 @@
 # Each first installs the Debian packages that are missing, then configures into build/.
 
 PLAY_PACKAGES := cmake make g++ pkg-config libsdl2-dev libfreetype-dev fonts-pc xfonts-base libchafa-dev libtermkey-dev zlib1g-dev
-TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format xvfb xdotool x11-xserver-utils libxtst-dev util-linux tmux xterm
+TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang-format cmake-format xvfb xdotool x11-xserver-utils libxtst-dev util-linux tmux xterm
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # CMake's build runs make inside make inside make; each level would announce every folder it
 # enters and leaves. Errors and each suite's summary are left as they are.
@@ -99,6 +99,8 @@ deb: deps-deb
 
 format:
 	find src tests tools -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
+	find CMakeLists.txt cmake src tests tools packaging -name CMakeLists.txt -o -name '*.cmake' | \
+	  xargs cmake-format -c .cmake-format.py -i
 
 clean:
 	rm -rf build

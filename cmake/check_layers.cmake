@@ -34,9 +34,10 @@ foreach(source IN LISTS sources)
       # A backend's own header: only the spine and that backend may include it.
       set(target_top ${CMAKE_MATCH_1})
       set(target_sub ${CMAKE_MATCH_2})
-      if(target_top STREQUAL "platform" AND NOT layer STREQUAL "app"
-         AND NOT source MATCHES "^platform/${target_sub}/")
-        list(APPEND bad "src/${source}: ${line} (another backend)")
+      if(target_top STREQUAL "platform" AND NOT layer STREQUAL "app")
+        if(NOT source MATCHES "^platform/${target_sub}/")
+          list(APPEND bad "src/${source}: ${line} (another backend)")
+        endif()
       endif()
     elseif(line MATCHES "\"([a-z_]+)/")
       set(included ${CMAKE_MATCH_1})

@@ -4,6 +4,7 @@
 
 namespace vardeks {
 
+// Changed: docs/decisions.md#help-and-version
 ProgramRequest ParseProgramArguments(std::span<const char* const> arguments) {
   ProgramRequest request;
   for (std::string_view argument : arguments) {

@@ -5,6 +5,7 @@
 #include "board/drawing.h"
 #include "game/game.h"
 #include "mouse/mouse_call.h"
+#include "platform/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
@@ -14,7 +15,7 @@ namespace {
 // The buttons the loop looks at: left and right.
 MouseReading ReadButtons(Game& g) {
   MouseReading reading = ReadMouse(g);
-  reading.buttons = static_cast<std::int16_t>(reading.buttons & 3);
+  reading.buttons = static_cast<std::int16_t>(reading.buttons & kBothButtons);
   return reading;
 }
 
@@ -26,7 +27,7 @@ void ShowCurrentCell(Game& g) {
   if (g.useCellCursor) {
     ToggleCellCursor(g, g.cursorColumn, g.cursorRow);
   } else {
-    MouseFunction(g, 1);
+    MouseFunction(g, MouseFunctionNumber::kShow);
   }
 }
 
@@ -34,7 +35,7 @@ void HideCurrentCell(Game& g) {
   if (g.useCellCursor) {
     ToggleCellCursor(g, g.cursorColumn, g.cursorRow);
   } else {
-    MouseFunction(g, 2);
+    MouseFunction(g, MouseFunctionNumber::kHide);
   }
 }
 
@@ -50,10 +51,10 @@ void Act(Game& g, KeyAction action) {
       UncoverAround(g, g.cursorColumn, g.cursorRow);
       break;
     case KeyAction::kFinish:
-      g.gameState = -1;
+      g.gameState = kGameOver;
       break;
     case KeyAction::kAbandon:
-      g.gameState = -2;
+      g.gameState = kGameAbandoned;
       break;
     case KeyAction::kAroundAndMark:
       UncoverAround(g, g.cursorColumn, g.cursorRow);
@@ -70,7 +71,7 @@ void Act(Game& g, KeyAction action) {
 void TrackPress(Game& g, std::int16_t buttons) {
   std::int16_t pressButtons = buttons;
   ToggleCellCursor(g, g.cursorColumn, g.cursorRow);
-  MouseFunction(g, 1);
+  MouseFunction(g, MouseFunctionNumber::kShow);
   CellPosition cell{g.cursorColumn, g.cursorRow};
   for (;;) {
     MouseReading read = ReadButtons(g);
@@ -79,15 +80,15 @@ void TrackPress(Game& g, std::int16_t buttons) {
     CellPosition before = cell;
     cell = PointerCell(g);
     if (cell.column != before.column || cell.row != before.row) {
-      MouseFunction(g, 2);
+      MouseFunction(g, MouseFunctionNumber::kHide);
       ToggleCellCursor(g, before.column, before.row);
       ToggleCellCursor(g, cell.column, cell.row);
-      MouseFunction(g, 1);
+      MouseFunction(g, MouseFunctionNumber::kShow);
     }
     pressButtons = static_cast<std::int16_t>(pressButtons | read.buttons);
     if (read.buttons == 0) break;
   }
-  MouseFunction(g, 2);
+  MouseFunction(g, MouseFunctionNumber::kHide);
   ToggleCellCursor(g, cell.column, cell.row);
   if (cell.column == g.cursorColumn && cell.row == g.cursorRow) {
     Act(g, PressActionFor(pressButtons, g.computerCounts, g.layerVariant));
@@ -103,7 +104,7 @@ void PlacePointerOnCurrentCell(Game& g) {
   PixelPoint point = CellToPixel(g, g, g.cursorColumn, g.cursorRow);
   g.pointerX = point.x;
   g.pointerY = point.y;
-  MouseFunction(g, 4, g.pointerX, g.pointerY);
+  MouseFunction(g, MouseFunctionNumber::kPlace, g.pointerX, g.pointerY);
 }
 
 KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
@@ -120,11 +121,11 @@ KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
     case 'S':
     case 's':
       return layerVariant ? KeyAction::kFinish : KeyAction::kUncoverAround;
-    case 13:
+    case key::kEnter:
       return layerVariant ? KeyAction::kFinish : KeyAction::kUncover;
-    case 27:
+    case key::kEsc:
       return KeyAction::kAbandon;
-    case 32:
+    case key::kSpace:
       return KeyAction::kAroundAndMark;
     case 0:
       return KeyAction::kMove;
@@ -136,11 +137,11 @@ KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
 KeyAction PressActionFor(std::int16_t pressButtons, std::int16_t computerCounts,
                          std::int16_t layerVariant) {
   switch (pressButtons) {
-    case 1:
+    case kLeftButton:
       return KeyActionFor("A", computerCounts, layerVariant);
-    case 2:
+    case kRightButton:
       return KeyAction::kMark;
-    case 3:
+    case kBothButtons:
       return KeyActionFor("S", computerCounts, layerVariant);
     default:
       return KeyAction::kNone;

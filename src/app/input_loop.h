@@ -21,8 +21,8 @@ enum class KeyAction {
   kUncover,        // UncoverCell
   kMark,           // MarkCell
   kUncoverAround,  // UncoverAround
-  kFinish,         // gameState -1: the player ends a layered game
-  kAbandon,        // gameState -2
+  kFinish,         // kGameOver: the player ends a layered game
+  kAbandon,        // kGameAbandoned
   kAroundAndMark,  // UncoverAround, then MarkCell
   kMove,           // cursor movement by the scan code
 };

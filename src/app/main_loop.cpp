@@ -43,7 +43,7 @@ void PlayGame(Game& g) {
     throw;
   }
   StopClock(g);
-  g.endResult = g.gameState < -1 ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
+  g.endResult = g.gameState < kGameOver ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
   if (g.endResult & g.level) {
     HallOfFame(g, RecordTableIndex(g.level, g.computerCounts, g.layerVariant), g.clockSeconds);
   }
@@ -87,7 +87,7 @@ std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
 bool GameOver(Game& g) {
   if (g.layerVariant) g.cellsToUncover = g.bombsLeft;
   return (g.cellsToUncover == 0 && g.satisfiedCells == g.fieldWidth * g.fieldHeight) ||
-         g.gameState != 0;
+         g.gameState != kGamePlaying;
 }
 
 void SaveOnExit(Game& g) {
@@ -119,6 +119,7 @@ void MainLoop(Game& g) {
     RunMenusAndGames(g);
   } catch (const QuitRequest&) {
     // Closing the window or a stop signal saves as "Exit" does, from any screen.
+    // Changed: docs/decisions.md#closing-loses-nothing
   }
   SaveOnExit(g);
 }

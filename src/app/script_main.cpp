@@ -19,14 +19,16 @@
 #include "game/game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "platform/headless/script_status.h"
 #include "platform/platform.h"
 #include "platform/system_clock.h"
 
 namespace {
 
-constexpr int kStatusScriptEnded = 3;
-constexpr int kStatusUsage = 2;
-constexpr int kStatusRunaway = 4;
+using vardeks::kStatusRunaway;
+using vardeks::kStatusScriptEnded;
+using vardeks::kStatusUsage;
+
 constexpr auto kRunawayLimit = std::chrono::seconds(10);
 
 int Usage(const std::string& why) {

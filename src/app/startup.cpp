@@ -16,6 +16,7 @@ namespace {
 
 // The table reader: reading past the last row fails like a refused mode, which is how the
 // selection learns that it has run out of modes.
+// Kept: docs/decisions.md#fifth-display-failure
 struct TableReader {
   std::size_t next = 0;
   const VideoModeRow& Read() {
@@ -59,6 +60,7 @@ void SelectDisplayMode(Game& g) {
   }
 }
 
+// Named as the game has always named its clock handler, although it is an operation.
 void clockTick(Game& g) {
   if (g.clockSeconds < 10000) ++g.clockSeconds;
   DrawClock(g);

@@ -30,7 +30,7 @@ void Flood(BoardState& b, const Settings& s, RuleOutput& out, int x, int y) {
   --b.cellsToUncover;
   out.Cell(column, row);
   if (cell & bombBit) {
-    b.gameState = -1;
+    b.gameState = kGameOver;
     return;
   }
   if ((cell & countMask) != 0) return;
@@ -78,8 +78,8 @@ void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x
 
 }  // namespace
 
-void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& column,
-                 std::int16_t& row) {
+void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+                 std::int16_t row) {
   std::int16_t& cell = BoardAt(b.board, column, row);
   if (s.layerVariant) {
     if (cell & markBit) {
@@ -107,8 +107,7 @@ void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& colu
   Flood(b, s, out, column, row);
 }
 
-void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& column,
-              std::int16_t& row) {
+void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column, std::int16_t row) {
   std::int16_t& cell = BoardAt(b.board, column, row);
   if (!((cell & markBit) || !(cell & openBit) || s.layerVariant)) return;
   if (!s.layerVariant) cell &= ~openBit;
@@ -122,8 +121,8 @@ void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& column,
     out.Cell(column, row);
 }
 
-void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& column,
-                   std::int16_t& row) {
+void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+                   std::int16_t row) {
   std::int16_t cell = BoardAt(b.board, column, row);
   if (s.layerVariant || !(cell & openBit) || (cell & markBit)) return;
   // Plain marks only: a crossed-out mark is known to be wrong.
@@ -135,6 +134,7 @@ void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& co
     auto nx = static_cast<std::int16_t>(column + o.dx);
     auto ny = static_cast<std::int16_t>(row + o.dy);
     // Tested when its turn comes: an earlier neighbour's flood may have reached it.
+    // Kept: docs/decisions.md#around-uncovers-crossed-out-mark
     std::int16_t neighbour = BoardAt(b.board, nx, ny);
     if ((neighbour & openBit) || !(neighbour & markBit)) UncoverCell(b, s, out, nx, ny);
   }
@@ -159,17 +159,17 @@ class ScreenOutput final : public RuleOutput {
 
 }  // namespace
 
-void UncoverCell(Game& g, std::int16_t& column, std::int16_t& row) {
+void UncoverCell(Game& g, std::int16_t column, std::int16_t row) {
   ScreenOutput out(g);
   rules::UncoverCell(g, g, out, column, row);
 }
 
-void MarkCell(Game& g, std::int16_t& column, std::int16_t& row) {
+void MarkCell(Game& g, std::int16_t column, std::int16_t row) {
   ScreenOutput out(g);
   rules::MarkCell(g, g, out, column, row);
 }
 
-void UncoverAround(Game& g, std::int16_t& column, std::int16_t& row) {
+void UncoverAround(Game& g, std::int16_t column, std::int16_t row) {
   ScreenOutput out(g);
   rules::UncoverAround(g, g, out, column, row);
 }

@@ -24,19 +24,20 @@ class RuleOutput {
   ~RuleOutput() = default;
 };
 
+// Changed: docs/decisions.md#coordinates-by-value
 // The rules on the board and settings alone. `computerCounts` is changed for the length of
 // one inner call and restored.
 namespace rules {
-void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& column,
-                 std::int16_t& row);
-void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& column, std::int16_t& row);
-void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t& column,
-                   std::int16_t& row);
+void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+                 std::int16_t row);
+void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column, std::int16_t row);
+void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+                   std::int16_t row);
 }  // namespace rules
 
 // The rules as the game plays them, drawing every change at once.
-void UncoverCell(Game& g, std::int16_t& column, std::int16_t& row);
-void MarkCell(Game& g, std::int16_t& column, std::int16_t& row);
-void UncoverAround(Game& g, std::int16_t& column, std::int16_t& row);
+void UncoverCell(Game& g, std::int16_t column, std::int16_t row);
+void MarkCell(Game& g, std::int16_t column, std::int16_t row);
+void UncoverAround(Game& g, std::int16_t column, std::int16_t row);
 
 }  // namespace vardeks

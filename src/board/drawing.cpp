@@ -127,7 +127,7 @@ void DrawCell(Game& g, std::int16_t column, std::int16_t row) {
   if (number != 0)
     g.platform.screen.PrintUsing(number, "#", false);
   else
-    g.platform.screen.Print(" ", false);
+    g.platform.screen.Print(" ", false);  // Kept: docs/decisions.md#blank-box-in-unsatisfied-zero
 }
 
 void ToggleCellCursor(Game& g, std::int16_t column, std::int16_t row) {

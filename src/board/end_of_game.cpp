@@ -14,14 +14,13 @@
 #include "board/knight_orders.h"
 #include "game/game.h"
 #include "mouse/mouse_call.h"
+#include "platform/keyboard.h"
+#include "platform/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
 
 namespace {
-
-constexpr char kEnter = 13;
-constexpr char kEsc = 27;
 
 // One key, or the mouse's buttons when none was typed: the right button (also with the
 // left) is Esc, the left alone Enter.
@@ -29,13 +28,13 @@ std::string ReadAnswer(Game& g) {
   std::string key = g.platform.PollKey();
   if (!key.empty()) return key;
   std::int16_t buttons = ReadMouse(g).buttons;
-  if (buttons & 2) return std::string(1, kEsc);
-  if (buttons & 1) return std::string(1, kEnter);
+  if (buttons & kRightButton) return KeyText(PcKey::Char(key::kEsc));
+  if (buttons & kLeftButton) return KeyText(PcKey::Char(key::kEnter));
   return key;
 }
 
 bool Ends(const std::string& key) {
-  return key.size() == 1 && (key[0] == kEnter || key[0] == kEsc);
+  return key == KeyText(PcKey::Char(key::kEnter)) || key == KeyText(PcKey::Char(key::kEsc));
 }
 
 void PutNoise(Game& g, int x, int y) {
@@ -51,6 +50,7 @@ constexpr double kSlowestPause = 2.5;
 
 }  // namespace
 
+// Changed: docs/decisions.md#explosion-pace
 double ExplosionPause(int frame) {
   if (frame < kBlastFrames) return kBlastPause;
   return std::min(std::ldexp(kBlastPause, frame - kBlastFrames + 1), kSlowestPause);
@@ -63,12 +63,13 @@ void TurnNoise(CellImage& noise) {
   Word(noise, 20) = static_cast<std::int16_t>(Word(noise, 20) ^ first);
 }
 
-void ExplosionStep(Game& g, std::int16_t& column, std::int16_t& row) {
+void ExplosionStep(Game& g, std::int16_t column, std::int16_t row) {
   TurnNoise(g.noiseImage);
   if (BoardAt(g.board, column, row) & bombBit) {
     PutNoise(g, column, row);
     return;
   }
+  // Kept: docs/decisions.md#explosion-on-touching-bombs
   // Lost around a number: the bomb that went off lies a knight's move away, but the noise
   // shows on the unmarked bombs touching the cursor cell.
   for (int y = row - 1; y <= row + 1; ++y)
@@ -79,9 +80,9 @@ void ExplosionStep(Game& g, std::int16_t& column, std::int16_t& row) {
     }
 }
 
-std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
-  if (g.gameState == -1 && g.layerVariant) return -1;
-  bool lost = g.gameState != 0;
+std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
+  if (g.gameState == kGameOver && g.layerVariant) return -1;
+  bool lost = g.gameState != kGamePlaying;
   if (!lost) {
     g.bombsLeft = -32768;
     DrawBombCounter(g);
@@ -102,9 +103,9 @@ std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row) {
   }
   // The press that answered must not reach the next screen; each read is an input call, so
   // the platform sleeps between them.
-  while (ReadMouse(g).buttons & 3) {
+  while (ReadMouse(g).buttons & kBothButtons) {
   }
-  return key[0] == kEnter ? -1 : 0;
+  return key == KeyText(PcKey::Char(key::kEnter)) ? -1 : 0;
 }
 
 }  // namespace vardeks

@@ -41,7 +41,7 @@ void ForEachFinalChange(Board& board, const Settings& s, std::int16_t lost, Visi
 
 // One frame of the explosion: the noise rows turn, and the noise goes on the cell (x, y) if
 // it holds a bomb, else on the unmarked bombs of the 3 x 3 block around it.
-void ExplosionStep(Game& g, std::int16_t& column, std::int16_t& row);
+void ExplosionStep(Game& g, std::int16_t column, std::int16_t row);
 // The pause after the explosion's frame number `frame` (from 0) of the wait, in seconds: a
 // blast of a second at 30 frames a second, then each pause twice the last up to one frame in
 // two and a half seconds, at which it smoulders for as long as the player likes to look at
@@ -53,6 +53,6 @@ void TurnNoise(CellImage& noise);
 // Shows the final position and waits for Enter, Esc or a mouse button. -1 to go on to the
 // hall of fame (Enter, the left button, or a layered game the player ended), 0 for Esc or the
 // right button.
-std::int16_t EndOfGame(Game& g, std::int16_t& column, std::int16_t& row);
+std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row);
 
 }  // namespace vardeks

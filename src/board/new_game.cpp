@@ -48,7 +48,7 @@ std::int16_t RandomIntFrom(double r, std::int16_t n) {
   return Word16(static_cast<int>(std::floor(r * n)) + 1);
 }
 
-std::int16_t RandomInt(Game& g, std::int16_t& n) {
+std::int16_t RandomInt(Game& g, std::int16_t n) {
   return RandomIntFrom(g.platform.Rnd(), n);
 }
 
@@ -99,6 +99,7 @@ std::int16_t BuildLayeredPuzzle(Board& board, const Settings& s,
   // Each decoy draw adds 1 with the field's share of bombs as its chance. A count of bombs
   // above the field's cells would make that share more than 1 and add 2 or more per draw,
   // running the number into the mark and open bits; a chance is at most 1.
+  // Changed: docs/decisions.md#decoy-adds-at-most-one
   double share = std::min(1.0, static_cast<double>(s.bombCount) / cells);
   std::int16_t satisfied = 0;
   ForEachFieldCell(s, [&](int x, int y) {
@@ -126,16 +127,20 @@ void NewGame(Game& g) {
 
   g.platform.SetMode(g.screenMode);
   g.platform.screen.Clear();
+  // Kept: docs/decisions.md#frame-below-screen
   g.platform.screen.Line(g.originX - 3, g.originY - 2, g.originX + g.cellWidth * g.fieldWidth - 1,
                          g.originY + g.cellHeight * g.fieldHeight + g.shortRows - 1, 1,
                          LineShape::kBox);
 
   // The reset hides the pointer; the pointer then starts at the screen's centre and is kept
   // on the field.
-  g.mousePresent = MouseFunction(g, 0);
-  MouseFunction(g, 4, Word16(g.screenWidth / 2), Word16(g.screenHeight / 2));
-  MouseFunction(g, 7, Word16(g.originX - 2), Word16(g.originX + g.cellWidth * g.fieldWidth - 3));
-  MouseFunction(g, 8, Word16(g.originY - 1), Word16(g.originY + g.cellHeight * g.fieldHeight - 2));
+  g.mousePresent = MouseFunction(g, MouseFunctionNumber::kReset);
+  MouseFunction(g, MouseFunctionNumber::kPlace, Word16(g.screenWidth / 2),
+                Word16(g.screenHeight / 2));
+  MouseFunction(g, MouseFunctionNumber::kLimitX, Word16(g.originX - 2),
+                Word16(g.originX + g.cellWidth * g.fieldWidth - 3));
+  MouseFunction(g, MouseFunctionNumber::kLimitY, Word16(g.originY - 1),
+                Word16(g.originY + g.cellHeight * g.fieldHeight - 2));
 
   CountBombs(g.board, g);
   int cells = g.fieldWidth * g.fieldHeight;
@@ -150,7 +155,7 @@ void NewGame(Game& g) {
   g.bombsLeft = g.bombCount;
   g.clockSeconds = 0;
   g.clockRunning = 0;
-  g.gameState = 0;
+  g.gameState = kGamePlaying;
   DrawBombCounter(g);
   DrawClock(g);
 }

@@ -17,7 +17,7 @@ struct Game;
 // A whole number from 1 to n, from a random number r with 0 <= r < 1.
 std::int16_t RandomIntFrom(double r, std::int16_t n);
 // The same from the game's random source.
-std::int16_t RandomInt(Game& g, std::int16_t& n);
+std::int16_t RandomInt(Game& g, std::int16_t n);
 
 // The field centred on the screen of the display mode.
 FieldPlacement PlaceField(const DisplayGeometry& d, const Settings& s);

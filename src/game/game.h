@@ -2,6 +2,9 @@
 // The game's whole state: plain data split by owner, aggregated into the one context that
 // every operation takes. The parts are bases so that each member keeps its own name
 // (g.fieldWidth, g.board) and an operation or test that needs one part can take just that.
+// An operation on two parts is handed the game once for each, `CellImageCorner(g, g, column,
+// row)` or `rules::UncoverCell(g, g, out, column, row)`: each argument binds to the part its
+// parameter names (DisplayGeometry and FieldPlacement; BoardState and Settings).
 
 #include "game/board.h"
 #include "game/display_geometry.h"

@@ -5,6 +5,8 @@
 
 #include "game/game.h"
 #include "menus/menu_frame.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
 #include "platform/pc_key.h"
 #include "platform/platform.h"
 
@@ -17,6 +19,7 @@ constexpr std::int16_t kDialogRow = 13;
 constexpr std::array<MenuItem, 5> kDialogItems{{
     {kDialogRow, 9, "Main menu"},
     {kDialogRow, 22, "Width: ", &Settings::fieldWidth, "##"},
+    // Kept: docs/decisions.md#heigth
     {kDialogRow, 33, "Heigth: ", &Settings::fieldHeight, "##"},
     {kDialogRow, 47, "Number of bombs: ", &Settings::bombCount, "###"},
     {kDialogRow, 71, "Play"},
@@ -124,6 +127,7 @@ void KeepBombsBelowCells(Settings& s) {
 
 DialogMouse ReadDialogMouse(std::int16_t selection, std::int16_t buttons, std::int16_t x,
                             std::int16_t y) {
+  // Kept: docs/decisions.md#pointer-far-from-row-steps
   if (y < kBandTop) {
     return {ExtendedKey(scan::kUp), selection, true, SpotX(selection),
             static_cast<std::int16_t>(y + kWalkBack)};
@@ -134,7 +138,7 @@ DialogMouse ReadDialogMouse(std::int16_t selection, std::int16_t buttons, std::i
   }
   auto candidate = static_cast<std::int16_t>((x + 48) / 96);
   // Held in the band the button is Enter, and Enter moves nothing.
-  if (buttons & 1) return {"\r", candidate, false, 0, 0};
+  if (buttons & kLeftButton) return {KeyText(PcKey::Char(key::kEnter)), candidate, false, 0, 0};
   // A code that changes no value, so that the move to another item is still carried out.
   if (candidate != selection) return {ExtendedKey(scan::kCenter), candidate, false, 0, 0};
   return {"", candidate, false, 0, 0};
@@ -165,17 +169,21 @@ void CustomFieldDialog(Game& g) {
           DrawMenuItem(g, kDialogItems, highlighted, selection);
           highlighted = selection;
           // Lowering the width or height leaves the count alone until its item is reached.
+          // Kept: docs/decisions.md#bomb-count-left-until-reached
           if (selection == kDialogBombs) KeepBombsBelowCells(g);
         }
         PlaceMouse(g, SpotX(selection), kSpotY);
       }
       DrawMenuItem(g, kDialogItems, highlighted, selection);
     }
-    if (key == "\r" && (selection == kDialogMainMenu || selection == kDialogPlay)) break;
+    if (key == KeyText(PcKey::Char(key::kEnter)) &&
+        (selection == kDialogMainMenu || selection == kDialogPlay))
+      break;
   }
   if (selection == kDialogMainMenu) {
-    g.level = -1;
+    g.level = -1;  // Kept: docs/decisions.md#dialog-edits-stay
   } else {
+    // Changed: docs/decisions.md#play-never-full-of-bombs
     // A sweep of the mouse can jump from the width or height straight to "Play", past the
     // item that keeps the count in range; a field full of bombs would be lost at once.
     KeepBombsBelowCells(g);

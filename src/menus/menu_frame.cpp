@@ -2,6 +2,8 @@
 
 #include "game/game.h"
 #include "mouse/mouse_call.h"
+#include "platform/keyboard.h"
+#include "platform/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
@@ -41,15 +43,15 @@ std::int16_t OpenMenuScreen(Game& g, std::span<const MenuItem> items, std::int16
 }
 
 void ResetMouse(Game& g) {
-  MouseFunction(g, 0);
+  MouseFunction(g, MouseFunctionNumber::kReset);
 }
 
 void HideMouse(Game& g) {
-  MouseFunction(g, 2);
+  MouseFunction(g, MouseFunctionNumber::kHide);
 }
 
 void PlaceMouse(Game& g, std::int16_t x, std::int16_t y) {
-  MouseFunction(g, 4, x, y);
+  MouseFunction(g, MouseFunctionNumber::kPlace, x, y);
 }
 
 void ReadMouse(Game& g, std::int16_t& buttons, std::int16_t& x, std::int16_t& y) {
@@ -66,7 +68,7 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
   for (;;) {
     std::string key = g.platform.PollKey();
     // Enter from the keyboard, or the left button read in this pass.
-    bool choose = key == "\r";
+    bool choose = key == KeyText(PcKey::Char(key::kEnter));
     std::int16_t candidate = 0;
     if (IsExtendedKey(key, scan::kDown)) {
       candidate = static_cast<std::int16_t>(selection + 1);
@@ -77,7 +79,8 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
       // item the pointer went to.
       ReadMouse(g, buttons, x, y);
       candidate = VerticalCandidate(y);
-      if (buttons & 1) choose = true;
+      if (buttons & kLeftButton)
+        choose = true;  // Kept: docs/decisions.md#held-button-chooses-start-item
     }
     if (candidate != selection) {
       selection = WrapSelection(candidate, n);
@@ -87,16 +90,17 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
       // Back on the item's spot: the pointer selects by how far it moves from there.
       PlaceMouse(g, kVerticalSpotX, VerticalSpotY(selection));
     }
-    if (choose) return;
+    if (choose) return;  // Kept: docs/decisions.md#esc-leaves-no-menu
   }
 }
 
 void LeaveMenu(Game& g) {
   // The click that chose must not reach the screen that follows.
+  // Kept: docs/decisions.md#menus-wait-for-buttons
   std::int16_t buttons = 0, x = 0, y = 0;
   do {
     ReadMouse(g, buttons, x, y);
-  } while (buttons & 3);
+  } while (buttons & kBothButtons);
   g.platform.screen.SetColors(kPlainColour, kMenuBackground);
   g.platform.screen.Clear();
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "game/settings.h"
+#include "game/text_colours.h"
 
 namespace vardeks {
 
@@ -23,10 +24,6 @@ struct MenuItem {
   std::int16_t Settings::*value = nullptr;
   std::string_view picture = {};
 };
-
-inline constexpr int kHighlightColour = 15;
-inline constexpr int kPlainColour = 7;
-inline constexpr int kMenuBackground = 0;
 
 // The keys as the keyboard poll gives them: an extended key is NUL and its scan code.
 std::string ExtendedKey(std::uint8_t scan);

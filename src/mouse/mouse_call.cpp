@@ -7,15 +7,16 @@ void MouseCall(Platform& platform, MouseCallState& state, std::int16_t& ax, std:
   // The driver never sees the caller's bx, and a read starts from the last placed position:
   // with no driver to overwrite them, that is exactly what the caller gets back.
   bx = 0;
-  if (ax == 3) {
+  auto function = static_cast<MouseFunctionNumber>(ax);
+  if (function == MouseFunctionNumber::kRead) {
     cx = state.lastPointerX;
     dx = state.lastPointerY;
   }
-  if (ax == 4) {
+  if (function == MouseFunctionNumber::kPlace) {
     state.lastPointerX = cx;
     state.lastPointerY = dx;
   }
-  if (!state.stubReady) {
+  if (!state.stubReady) {  // Changed: docs/decisions.md#mouse-gateway-is-a-call
     state.mouseGateway = MouseGateway{&platform};
     state.stubReady = true;
   }

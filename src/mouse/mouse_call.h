@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "game/mouse_gateway.h"
+#include "platform/mouse_driver.h"
 #include "platform/platform.h"
 
 namespace vardeks {
@@ -21,21 +22,23 @@ inline void MouseCall(Game& g, std::int16_t& ax, std::int16_t& bx, std::int16_t&
 }
 
 // One driver function that reads nothing back but ax (reset, show, hide, place, limits).
-inline std::int16_t MouseFunction(Game& g, std::int16_t function, std::int16_t cx = 0,
+inline std::int16_t MouseFunction(Game& g, MouseFunctionNumber function, std::int16_t cx = 0,
                                   std::int16_t dx = 0) {
-  std::int16_t ax = function, bx = 0;
+  auto ax = static_cast<std::int16_t>(function);
+  std::int16_t bx = 0;
   MouseCall(g, ax, bx, cx, dx);
   return ax;
 }
 
-// Function 3: the buttons as the driver gives them, and the position.
+// The read: the buttons as the driver gives them, and the position.
 struct MouseReading {
   std::int16_t buttons;
   std::int16_t x;
   std::int16_t y;
 };
 inline MouseReading ReadMouse(Game& g) {
-  std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+  auto ax = static_cast<std::int16_t>(MouseFunctionNumber::kRead);
+  std::int16_t bx = 0, cx = 0, dx = 0;
   MouseCall(g, ax, bx, cx, dx);
   return {bx, cx, dx};
 }

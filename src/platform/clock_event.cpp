@@ -39,6 +39,7 @@ void ClockEvent::Off() {
   held_ = false;
 }
 
+// Changed: docs/decisions.md#ticks-due-before-suspend
 void ClockEvent::Suspend(Nanos now) {
   // Ticks that fell due while the event was on but had no chance to run (no input call came)
   // are run first, every one of them: only those that fall due while suspended are held.
@@ -48,6 +49,7 @@ void ClockEvent::Suspend(Nanos now) {
   state_ = State::kSuspended;
 }
 
+// Kept: docs/decisions.md#ticks-at-input-calls
 void ClockEvent::Deliver(Nanos now) {
   if (running_) return;
   if (state_ == State::kSuspended) {

@@ -2,6 +2,7 @@
 // The parts of a picture drawn into since they were last taken. Presenting only those parts
 // keeps a waiting game cheap: a clock tick or a pointer step changes a few hundred pixels of
 // a picture of three hundred thousand.
+// Changed: docs/decisions.md#present-what-changed
 
 #include <cstddef>
 #include <vector>

@@ -51,6 +51,7 @@ int FileErrorNumber(FileFault fault) {
   return 0;
 }
 
+// Changed: docs/decisions.md#file-errors-in-words
 std::string FileFaultText(FileFault fault, int systemError) {
   switch (fault) {
     case FileFault::kLocked:

@@ -59,6 +59,7 @@ class FileService {
   virtual FileHandle Open(std::string_view path, FileAccess access, FileLock lock, bool create) = 0;
   virtual std::int64_t Length(FileHandle file) = 0;
   // Fills `bytes` from the offset; what lies beyond the end of the file reads as zero bytes.
+  // Kept: docs/decisions.md#short-file-reads-as-zeros
   virtual void Read(FileHandle file, std::int64_t offset, std::span<std::uint8_t> bytes) = 0;
   // Writes all of `bytes` at the offset, extending the file when it lies beyond the end; a
   // write that stops short is an error.

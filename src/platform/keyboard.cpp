@@ -20,6 +20,7 @@ std::string KeyText(PcKey key) {
   return std::string{'\0', static_cast<char>(key.scan)};
 }
 
+// Changed: docs/decisions.md#discard-typed-ahead
 void DiscardTypedKeys(Platform& platform) {
   constexpr int kReads = 20;
   // Each poll lets what the player typed meanwhile arrive, so the last one found nothing.

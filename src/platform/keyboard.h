@@ -14,6 +14,7 @@ class Keyboard {
  public:
   // Far more than a PC held, so that a script or a fast typist never loses a key; a key
   // held down for a long time while the game is busy cannot fill memory.
+  // Changed: docs/decisions.md#type-ahead-256
   static constexpr std::size_t kCapacity = 256;
 
   void Push(PcKey key);

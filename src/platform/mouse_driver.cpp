@@ -25,39 +25,43 @@ void MouseDriver::Confine() {
 }
 
 void MouseDriver::Call(MouseRegisters& r) {
-  switch (r.ax) {
-    case 0:  // reset: installed, two buttons, pointer hidden, no limits
+  using enum MouseFunctionNumber;
+  auto function = static_cast<MouseFunctionNumber>(r.ax);
+  switch (function) {
+    case kReset:  // installed, two buttons, pointer hidden, no limits
+      // Changed: docs/decisions.md#reset-keeps-pointer
       r.ax = -1;
       r.bx = 2;
       showCount_ = -1;
       LiftLimits();
       Confine();
       break;
-    case 1:
+    case kShow:
       if (showCount_ < 0) ++showCount_;
       break;
-    case 2:
+    case kHide:
       --showCount_;
       break;
-    case 3:
+    case kRead:
       // A press counts even when it was let go before this read: a quick click, whose press
       // and release came together, is one read with the button down.
+      // Changed: docs/decisions.md#quick-click
       r.bx = static_cast<std::int16_t>(buttons_ | pressedSinceRead_);
       pressedSinceRead_ = 0;
       r.cx = static_cast<std::int16_t>(x_);
       r.dx = static_cast<std::int16_t>(y_);
       break;
-    case 4:
+    case kPlace:
       x_ = r.cx;
       y_ = r.dx;
       Confine();
       placement_ = PointerPosition{x_, y_};
       break;
-    case 7:
-    case 8: {
+    case kLimitX:
+    case kLimitY: {
       int low = std::min(r.cx, r.dx);
       int high = std::max(r.cx, r.dx);
-      if (r.ax == 7) {
+      if (function == kLimitX) {
         minX_ = std::clamp(low, 0, width_ - 1);
         maxX_ = std::clamp(high, 0, width_ - 1);
       } else {
@@ -79,7 +83,7 @@ void MouseDriver::PlayerMoved(int x, int y) {
 }
 
 void MouseDriver::PlayerButtons(int buttons) {
-  buttons_ = buttons & 3;
+  buttons_ = buttons & kBothButtons;
   pressedSinceRead_ |= buttons_;
 }
 

@@ -7,6 +7,22 @@
 
 namespace vardeks {
 
+// The driver functions the game calls, by their number in ax.
+enum class MouseFunctionNumber : std::int16_t {
+  kReset = 0,
+  kShow = 1,
+  kHide = 2,
+  kRead = 3,
+  kPlace = 4,
+  kLimitX = 7,
+  kLimitY = 8,
+};
+
+// The buttons in the word the driver reads back.
+inline constexpr std::int16_t kLeftButton = 1;
+inline constexpr std::int16_t kRightButton = 2;
+inline constexpr std::int16_t kBothButtons = kLeftButton | kRightButton;
+
 struct MouseRegisters {
   std::int16_t ax = 0;
   std::int16_t bx = 0;
@@ -26,8 +42,7 @@ class MouseDriver {
   // lifted and the position kept inside the new range.
   void SetScreen(int width, int height);
 
-  // Functions 0 (reset), 1 (show), 2 (hide), 3 (read), 4 (place), 7 and 8 (limits);
-  // other functions leave the registers as they are.
+  // The functions of MouseFunctionNumber; other numbers leave the registers as they are.
   void Call(MouseRegisters& registers);
 
   // What the player does with the mouse.

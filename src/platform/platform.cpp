@@ -141,6 +141,7 @@ std::string Platform::ReadLine(std::size_t maxLength) {
       if (code == key::kEnter) break;
       if (code == key::kBackspace || code == key::kEsc) {
         // Backspace takes back one character, Esc the whole line.
+        // Changed: docs/decisions.md#line-input-esc
         std::size_t erase = code == key::kEsc ? line.size() : std::min<std::size_t>(1, line.size());
         for (std::size_t i = 0; i < erase; ++i) {
           line.pop_back();

@@ -56,7 +56,7 @@ class Platform final : public EventSink {
  public:
   // Input calls in a row that hand the game nothing new before the platform starts to
   // sleep; short loops such as discarding a few keys never sleep.
-  static constexpr int kBusyCalls = 64;
+  static constexpr int kBusyCalls = 64;  // Changed: docs/decisions.md#game-sleeps
   // Whether the game is waiting: a call that hands it nothing new is idle, and once more than
   // kBusyCalls of them came in a row each one sleeps. Whatever the player does starts the
   // count again, so that the loop reads it with fresh calls before the next sleep: an event
@@ -88,6 +88,7 @@ class Platform final : public EventSink {
   std::string ReadLine(std::size_t maxLength = 255);
   // Returns after that many seconds, or as soon as a key is typed during the wait; the key
   // stays for the next poll. Keys that were waiting already do not shorten it.
+  // Changed: docs/decisions.md#key-shortens-its-own-wait
   void WaitKeyOrTime(double seconds);
   // A loop's own pace: sleeps for that long, or until the player does something (a key, the
   // mouse) or asks to quit; what they did is left for the next poll. The polls that follow
@@ -133,7 +134,7 @@ class Platform final : public EventSink {
   void KeyTyped(PcKey key) override;
   void MouseMoved(int x, int y) override;
   void MouseButtons(int buttons) override;
-  void QuitRequested() override;
+  void QuitRequested() override;  // Changed: docs/decisions.md#quit-raised-once
   void DisplayLost(std::string_view what) override;
 
   // What went away, as the backend names it ("the display"); empty while it is there.

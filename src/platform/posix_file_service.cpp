@@ -36,6 +36,7 @@ bool IsOtherThanAFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// Changed: docs/decisions.md#records-file-is-a-regular-file
 // Only a regular file holds records. The open does not wait: a named pipe would hold it
 // until some other program opened the pipe's other end, for ever at start-up.
 int OpenRegularFile(const std::string& path, FileAccess access, bool create) {
@@ -70,6 +71,7 @@ FileHandle PosixFileService::Open(std::string_view path, FileAccess access, File
                                   bool create) {
   path_ = std::string(path);
   int fd = OpenRegularFile(path_, access, create);
+  // Changed: docs/decisions.md#flock-locks
   int operation = (lock == FileLock::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int result = 0;
   do {

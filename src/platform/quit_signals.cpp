@@ -60,6 +60,7 @@ QuitSignals::QuitSignals(Watching start) {
     struct sigaction found {};
     sigaction(signal, nullptr, &found);
     // Whoever started the game ignored it on purpose (nohup, a background job).
+    // Changed: docs/decisions.md#ignored-stop-signal-stays-ignored
     if (found.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -94,6 +95,7 @@ void QuitSignals::StartWatching() {
 
 QuitSignals::~QuitSignals() {
   // The handlers stay: from here on a signal finds no pipe and changes nothing.
+  // Changed: docs/decisions.md#stop-signals-while-ending
   handlerState.wakeWrite = -1;
   while (handlerState.writing.load() != 0) {
   }
@@ -106,6 +108,7 @@ QuitSignals::~QuitSignals() {
   if (wakeWrite_ >= 0) close(wakeWrite_);
 }
 
+// Changed: docs/decisions.md#quit-signal-thread
 void QuitSignals::Watch() {
   for (;;) {
     char bytes[64];

@@ -5,6 +5,7 @@
 
 namespace vardeks {
 
+// Changed: docs/decisions.md#flock-locks and docs/decisions.md#refusal-retried-twice
 FileErrorAction DecideOnFileError(FileFault fault, int& refusals) {
   if (fault == FileFault::kLocked) return FileErrorAction::kRetry;
   if (fault == FileFault::kNotWritable && refusals < kNotWritableRetries) {

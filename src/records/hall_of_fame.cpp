@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/text_colours.h"
 #include "mouse/mouse_call.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
@@ -23,7 +24,7 @@ std::string AskName(Game& g, bool& quit) {
     g.platform.screen.Locate(13, 1);
     g.platform.screen.Print("What is your name? ", false);
     return g.platform.ReadLine();
-  } catch (const QuitRequest& request) {
+  } catch (const QuitRequest& request) {  // Changed: docs/decisions.md#quit-keeps-typed-name
     quit = true;
     return request.typedLine;
   }
@@ -38,7 +39,7 @@ void ShowTable(Game& g, int t, std::int16_t k) {
     const RecordEntry& entry = g.fileRecords[t][r];
     if (entry.time >= kEmptyTime) continue;
     screen.Locate(r + 8, 33);
-    screen.SetColors(r == k ? 15 : 7, 0);
+    screen.SetColors(r == k ? kHighlightColour : kPlainColour, kMenuBackground);
     screen.Print(std::string_view(reinterpret_cast<const char*>(entry.name.data()), 10), false);
     screen.PrintUsing(entry.time, "######", true);
   }
@@ -48,8 +49,8 @@ void ShowTable(Game& g, int t, std::int16_t k) {
 void WaitForKeyOrClick(Game& g) {
   for (;;) {
     if (!g.platform.PollKey().empty()) return;
-    if ((ReadMouse(g).buttons & 3) == 0) continue;
-    while ((ReadMouse(g).buttons & 3) != 0) {
+    if ((ReadMouse(g).buttons & kBothButtons) == 0) continue;
+    while ((ReadMouse(g).buttons & kBothButtons) != 0) {
     }
     return;
   }
@@ -88,6 +89,7 @@ EnteredTime EnterTime(Records& records, int t, std::int16_t time) {
   records.fileRecords[t][kNewcomerSlot].time = time;
   std::int16_t j = ClimbNewcomer(records.newRecords[t]);
   std::int16_t k = ClimbNewcomer(records.fileRecords[t]);
+  // Changed: docs/decisions.md#only-entered-times-saved
   // A time that missed the table the player sees is never named, so it leaves this run's
   // times again: a start-up that met a file cut short sees tables of times 0, and when
   // another copy completes the file meanwhile, the exit's merge would carry the time into it
@@ -125,7 +127,7 @@ HallHeading HeadingOfTable(int t) {
 
 void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
   const int t = recordTableIndex;
-  std::int16_t tm = g.gameState != 0 ? kEmptyTime : seconds;
+  std::int16_t tm = g.gameState != kGamePlaying ? kEmptyTime : seconds;
   EnteredTime at = EnterTime(g, t, tm);
   bool entered = at.k <= kLastRank;
   if (g.fileRecords[t][1].time == kEmptyTime) return;
@@ -143,12 +145,12 @@ void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
   // Enter alone takes the entry out again; the screen shows it until the next one.
   if (entered && answer.empty()) TakeOutEntry(g, t, at);
   if (quit) {
-    g.platform.screen.SetColors(7, 0);
+    g.platform.screen.SetColors(kPlainColour, kMenuBackground);
     throw QuitRequest{answer};
   }
   DiscardTypedKeys(g.platform);
   WaitForKeyOrClick(g);
-  g.platform.screen.SetColors(7, 0);
+  g.platform.screen.SetColors(kPlainColour, kMenuBackground);
 }
 
 void MergeTable(Game& g, std::int16_t t) {

@@ -14,10 +14,10 @@ namespace vardeks {
 struct Game;
 
 // Enters the time of the game just ended into table t (1 to 16), when the game was won
-// (gameState 0), asks for the name when it is among the ten best, and shows the table when
-// it holds any time at all; returns with the table on the text screen, colours 7 on 0. A quit
-// request during the name prompt takes the line typed so far as the name, finishes the
-// tables and then goes on.
+// (gameState still kGamePlaying), asks for the name when it is among the ten best, and shows the
+// table when it holds any time at all; returns with the table on the text screen, colours 7 on 0. A
+// quit request during the name prompt takes the line typed so far as the name, finishes the tables
+// and then goes on.
 void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds);
 
 // Inserts the times of table t of newRecords into table t of fileRecords, below equal times.

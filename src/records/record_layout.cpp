@@ -45,6 +45,7 @@ Settings NewFileSettings() {
   return s;
 }
 
+// Changed: docs/decisions.md#settings-kept-in-range
 void KeepSettingsInRange(Settings& s) {
   const Settings fresh = NewFileSettings();
   auto keep = [](std::int16_t& value, bool inRange, std::int16_t fallback) {

@@ -4,6 +4,7 @@
 
 namespace vardeks {
 
+// Changed: docs/decisions.md#web-upload-restarts
 std::string DescribeRecordsBytes(std::span<const std::uint8_t> bytes) {
   std::string size = std::to_string(bytes.size());
   if (bytes.empty()) return "The file is empty: it is started anew, with no times in it.";

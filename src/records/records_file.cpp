@@ -97,6 +97,7 @@ void SetAllTimes(RecordTables& tables, std::int16_t time) {
 
 }  // namespace
 
+// Kept: docs/decisions.md#unwritable-file-stops-start-up and #two-first-start-ups
 void LoadRecordsFile(Game& g) {
   FileErrorHandler handler(g);
   OpenRecordsFile(g, handler, FileAccess::kWrite, FileLock::kShared, true).Close();
@@ -131,6 +132,7 @@ void LoadRecordsFile(Game& g) {
   SetAllTimes(g.newRecords, kEmptyTime);
 }
 
+// Kept: docs/decisions.md#removed-file-not-made-again
 void SaveRecordsFile(Game& g) {
   FileErrorHandler handler(g);
   {

@@ -10,32 +10,42 @@
 #include "app/main_loop.h"
 
 namespace vardeks {
+
+// A failing key test names the action, not its bytes.
+void PrintTo(KeyAction action, std::ostream* out) {
+  switch (action) {
+    case KeyAction::kNone:
+      *out << "none";
+      return;
+    case KeyAction::kUncover:
+      *out << "uncover";
+      return;
+    case KeyAction::kMark:
+      *out << "mark";
+      return;
+    case KeyAction::kUncoverAround:
+      *out << "around";
+      return;
+    case KeyAction::kFinish:
+      *out << "finish";
+      return;
+    case KeyAction::kAbandon:
+      *out << "abandon";
+      return;
+    case KeyAction::kAroundAndMark:
+      *out << "around+mark";
+      return;
+    case KeyAction::kMove:
+      *out << "move";
+      return;
+  }
+  *out << "KeyAction " << static_cast<int>(action);
+}
+
 namespace {
 
 constexpr std::int16_t T = -1;
 constexpr std::int16_t F = 0;
-
-const char* Name(KeyAction action) {
-  switch (action) {
-    case KeyAction::kNone:
-      return "none";
-    case KeyAction::kUncover:
-      return "uncover";
-    case KeyAction::kMark:
-      return "mark";
-    case KeyAction::kUncoverAround:
-      return "around";
-    case KeyAction::kFinish:
-      return "finish";
-    case KeyAction::kAbandon:
-      return "abandon";
-    case KeyAction::kAroundAndMark:
-      return "around+mark";
-    case KeyAction::kMove:
-      return "move";
-  }
-  return "?";
-}
 
 TEST(InputLoop, KeysActByVariant) {
   struct Case {
@@ -63,7 +73,7 @@ TEST(InputLoop, KeysActByVariant) {
     for (int v = 0; v < 4; ++v) {
       KeyAction got = KeyActionFor(c.key, flags[v][0], flags[v][1]);
       EXPECT_EQ(got, c.variant[v])
-          << "key code " << static_cast<int>(c.key[0]) << " variant " << v + 1 << ": " << Name(got);
+          << "key code " << static_cast<int>(c.key[0]) << " variant " << v + 1;
     }
   }
 }

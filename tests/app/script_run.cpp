@@ -7,18 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace vardeks::testing {
 
-namespace {
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-}  // namespace
+using packaging::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -29,9 +23,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 ScriptResult RunScript(const std::string& options, const std::string& script) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return RunScriptIn(pattern, options, script);
+  auto scratch = std::make_shared<const packaging::TemporaryFolder>("vardeks");
+  ScriptResult result = RunScriptIn(scratch->Path(), options, script);
+  result.scratch = std::move(scratch);
+  return result;
 }
 
 ScriptResult RunScriptIn(const std::filesystem::path& folder, const std::string& options,

@@ -2,8 +2,11 @@
 // Runs vardeks-script on a script in a fresh folder, as a player would meet the game there.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "../packaging/program_run.h"
 
 namespace vardeks::testing {
 
@@ -12,6 +15,8 @@ struct ScriptResult {
   std::string err;  // standard error
   int status = -1;
   std::filesystem::path folder;  // where it ran; kept for the test to look at
+  // The folder RunScript made: it goes when the last result that shares it does.
+  std::shared_ptr<const packaging::TemporaryFolder> scratch;
 };
 
 ScriptResult RunScript(const std::string& options, const std::string& script);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/script_status.h"
 #include "platform/memory_file_service.h"
 #include "platform/platform.h"
 #include "script_run.h"
@@ -135,22 +136,19 @@ TEST(StartUp, NoModeAtAllPrintsTheMessageAndEndsWithStatusZero) {
   EXPECT_FALSE(std::filesystem::exists(result.folder / "vardeks.rec"))
       << "no records file is created";
   EXPECT_TRUE(std::filesystem::is_empty(result.folder));
-  std::filesystem::remove_all(result.folder);
 }
 
 TEST(ScriptRunner, MalformedLineIsNamedAndEndsWithStatusTwo) {
   auto result = testing::RunScript("", "echo fine\nmouse here\n");
-  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.status, kStatusUsage);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("line 2"), std::string::npos) << result.err;
-  std::filesystem::remove_all(result.folder);
 }
 
 TEST(ScriptRunner, BadOptionsEndWithStatusTwo) {
   for (const char* options : {"--modes 5", "--seed x", "--frobnicate"}) {
     auto result = testing::RunScript(options, "");
-    EXPECT_EQ(result.status, 2) << options;
-    std::filesystem::remove_all(result.folder);
+    EXPECT_EQ(result.status, kStatusUsage) << options;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/headless/script_status.h"
 #include "script_run.h"
 
 namespace vardeks {
@@ -136,8 +137,7 @@ std::string MovesFrom(Cell& at, Cell to) {
 // bombs, so one look serves both.
 BoardView BeginnerBoard(int seed = kSeed) {
   ScriptResult look = RunScript("--seed " + std::to_string(seed), "key Enter\ndump board\n");
-  EXPECT_EQ(look.status, 3) << look.err;
-  std::filesystem::remove_all(look.folder);
+  EXPECT_EQ(look.status, kStatusScriptEnded) << look.err;
   return BoardView(look.out);
 }
 
@@ -236,7 +236,6 @@ TEST(WholeGame, PlainBeginnerWonNamedShownAndSaved) {
   EXPECT_EQ(best.name, "JOE       ");
   EXPECT_EQ(best.time, seconds);
   EXPECT_EQ(EntryAt(bytes, 1, 2).time, 10000);
-  std::filesystem::remove_all(run.folder);
 }
 
 // Keys typed ahead, more than the game's 20 discarding reads take: 25 letters and an Esc
@@ -270,7 +269,6 @@ TEST(WholeGame, KeysTypedAheadNeverReachTheNameOrEndTheWait) {
   ASSERT_EQ(bytes.size(), 2040u);
   EXPECT_EQ(EntryAt(bytes, 1, 1).name, "JOE       ");
   EXPECT_EQ(EntryAt(bytes, 1, 2).time, 10000);
-  std::filesystem::remove_all(run.folder);
 }
 
 // Level menu to "Options...", the variant menu to item `variant`, and back.
@@ -303,7 +301,6 @@ TEST(WholeGame, LayeredBeginnerWonByMarkingExactlyTheBombs) {
   EXPECT_EQ(best.name, "ANN       ");
   EXPECT_EQ(best.time, seconds);
   EXPECT_EQ(EntryAt(bytes, 1, 1).time, 10000) << "the plain table stays empty";
-  std::filesystem::remove_all(run.folder);
 }
 
 TEST(WholeGame, LayeredGameEndedByThePlayerEntersNothing) {
@@ -318,7 +315,6 @@ TEST(WholeGame, LayeredGameEndedByThePlayerEntersNothing) {
   std::vector<unsigned char> bytes = FileBytes(run.folder);
   EXPECT_EQ(Settings(bytes), (std::vector<int>{8, 8, 10, 1, 0, -1}));
   EXPECT_EQ(EntryAt(bytes, 13, 1).time, 10000);
-  std::filesystem::remove_all(run.folder);
 }
 
 struct LossCase {
@@ -370,7 +366,6 @@ TEST(WholeGame, LostGamesWaitForTheEndAndEnterNoTime) {
         << "the end of the game waits on the field";
     EXPECT_TRUE(ShowsLevelMenu(Between(run.out, "after", "end")));
     EXPECT_EQ(EntryAt(FileBytes(run.folder), 1, 1).time, 10000);
-    std::filesystem::remove_all(run.folder);
   }
 }
 
@@ -383,7 +378,6 @@ TEST(WholeGame, EscAbandonsWithoutEndOfGameOrHallOfFame) {
   EXPECT_TRUE(ShowsLevelMenu(after)) << "straight back to the menu";
   EXPECT_EQ(StateValue(after, "gameState"), -2);
   EXPECT_EQ(StateValue(after, "clockRunning"), 0) << "the clock stops with the game";
-  std::filesystem::remove_all(run.folder);
 }
 
 // Whether the colour dump in the output shows 15 in that row from `column` on.
@@ -413,7 +407,6 @@ TEST(WholeGame, CustomGameReturnsToTheDialogOnPlay) {
             std::string::npos);
   EXPECT_TRUE(Highlighted(dialog, 13, 71, 4)) << "on \"Play\"";
   EXPECT_EQ(Settings(FileBytes(run.folder)), (std::vector<int>{1, 1, 0, -1, -1, 0}));
-  std::filesystem::remove_all(run.folder);
 }
 
 TEST(WholeGame, OptionsReturnToTheLevelMenuOnTheSameItem) {
@@ -425,7 +418,6 @@ TEST(WholeGame, OptionsReturnToTheLevelMenuOnTheSameItem) {
   std::string colours = Between(run.out, "menu", "end");
   EXPECT_TRUE(Highlighted(colours, 11, 38, 6)) << "\"Expert\" as before:\n" << colours;
   EXPECT_EQ(Settings(FileBytes(run.folder)), (std::vector<int>{30, 16, 100, 3, 0, 0}));
-  std::filesystem::remove_all(run.folder);
 }
 
 TEST(WholeGame, ARestartOpensWithTheSavedSettings) {
@@ -447,7 +439,6 @@ TEST(WholeGame, ARestartOpensWithTheSavedSettings) {
   ASSERT_EQ(fourth.status, 0) << fourth.err;
   EXPECT_NE(fourth.out.find("Width: 13  Heigth:  8"), std::string::npos) << fourth.out;
   EXPECT_TRUE(Highlighted(fourth.out, 13, 71, 4)) << "the dialog opens at once, on \"Play\"";
-  std::filesystem::remove_all(first.folder);
 }
 
 // The middle cell of the Beginner field centres on the driver pixel (324, 264); its right-hand
@@ -461,7 +452,6 @@ TEST(WholeGame, APressReleasedOnAnotherCellUncoversNothing) {
   EXPECT_EQ(StateValue(run.out, "cellsToUncover"), 54) << "nothing uncovered";
   EXPECT_EQ(StateValue(run.out, "cursorColumn"), 6) << "the release cell is current";
   EXPECT_EQ(StateValue(run.out, "clockRunning"), 0);
-  std::filesystem::remove_all(run.folder);
 }
 
 // Each `mouse` command reaches the game before the next command runs, whichever input call
@@ -517,7 +507,6 @@ TEST(WholeGame, LeftThenRightReleasedTogetherActsAsBothButtons) {
   EXPECT_EQ(StateValue(run.out, "gameState"), -1);
   EXPECT_EQ(StateValue(run.out, "bombsLeft"), 10) << "nothing was marked";
   EXPECT_EQ(StateValue(run.out, "mode"), 0) << "the finished game is over: back in the menu";
-  std::filesystem::remove_all(run.folder);
 }
 
 TEST(WholeGame, WithoutAMouseDriverTheOutlineShowsTheCurrentCell) {
@@ -535,7 +524,6 @@ TEST(WholeGame, WithoutAMouseDriverTheOutlineShowsTheCurrentCell) {
   ASSERT_EQ(there.size(), 18u);
   EXPECT_NE(here, there) << "the outline left the cell with the cursor";
   EXPECT_EQ(StateValue(run.out, "useCellCursor"), -1);
-  std::filesystem::remove_all(run.folder);
 }
 
 struct CloseCase {
@@ -582,7 +570,6 @@ TEST(WholeGame, ClosingInEveryScreenSavesSettingsAndTimes) {
     } else {
       EXPECT_EQ(best.time, 10000) << "no time entered";
     }
-    std::filesystem::remove_all(run.folder);
   }
 }
 
@@ -607,7 +594,6 @@ TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItEndsAtOnceWritingNothing
     EXPECT_EQ(FileBytes(first.folder), before) << "nothing written while the other copy reads";
   }
   close(other);
-  std::filesystem::remove_all(first.folder);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // records what the rules show in order.
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,10 +12,43 @@
 #include "board/cell_actions.h"
 #include "board/drawing.h"
 #include "board/new_game.h"
+#include "cell_word.h"
 #include "game/game.h"
 #include "game/video_mode_table.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+
+namespace vardeks {
+
+// A failing look test names the look, not its bytes.
+inline void PrintTo(CellLook look, std::ostream* out) {
+  switch (look) {
+    case CellLook::kCovered:
+      *out << "covered";
+      return;
+    case CellLook::kPlainMark:
+      *out << "plain mark";
+      return;
+    case CellLook::kCrossedOut:
+      *out << "crossed out";
+      return;
+    case CellLook::kLayeredMark:
+      *out << "layered mark";
+      return;
+    case CellLook::kBomb:
+      *out << "bomb";
+      return;
+    case CellLook::kNumber:
+      *out << "number";
+      return;
+    case CellLook::kUnfinishedNumber:
+      *out << "unfinished number";
+      return;
+  }
+  *out << "CellLook " << static_cast<int>(look);
+}
+
+}  // namespace vardeks
 
 namespace vardeks::testing {
 
@@ -77,6 +111,7 @@ struct BasicWorld {
   }
 
   std::int16_t& At(int x, int y) { return BoardAt(g.board, x, y); }
+  CellWord WordAt(int x, int y) const { return BoardAt(g.board, x, y); }
 
   B backend;
   Platform platform;

@@ -21,6 +21,8 @@
 namespace vardeks {
 namespace {
 
+using testing::CellAt;
+using testing::CellWord;
 using testing::RecordingOutput;
 using Shown = std::vector<std::string>;
 
@@ -63,12 +65,9 @@ struct Play {
   void Around(int x, int y) { Act(rules::UncoverAround, x, y); }
   template <typename Rule>
   void Act(Rule rule, int x, int y) {
-    std::int16_t column = static_cast<std::int16_t>(x), row = static_cast<std::int16_t>(y);
-    rule(b, s, out, column, row);
-    EXPECT_EQ(column, x) << "the cell's coordinates come back unchanged";
-    EXPECT_EQ(row, y);
+    rule(b, s, out, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
   }
-  std::int16_t At(int x, int y) const { return BoardAt(b.board, x, y); }
+  CellWord At(int x, int y) const { return BoardAt(b.board, x, y); }
   // Drawn cells only, in order.
   Shown Cells() const {
     Shown cells;
@@ -128,7 +127,7 @@ TEST(UncoverCell, FloodRunsRoundTheThreeByThreeRingInTheFloodOrder) {
   Play p({"...", "...", "..."});
   p.Uncover(1, 1);
   EXPECT_EQ(p.out.shown, (Shown{"clock", "1,1", "3,2", "1,3", "2,1", "3,3", "1,2", "3,1", "2,3"}));
-  EXPECT_EQ(p.At(2, 2), 0) << "the centre has no knight neighbour and stays covered";
+  EXPECT_EQ(p.At(2, 2), CellWord(0)) << "the centre has no knight neighbour and stays covered";
   EXPECT_EQ(p.b.cellsToUncover, 1);
   EXPECT_EQ(p.b.clockRunning, -1);
   EXPECT_EQ(p.b.gameState, 0);
@@ -156,8 +155,8 @@ TEST(UncoverCell, FloodStopsAtNumbersAndBombsAndCrossesOutMarks) {
   Shown expected = StackFlood(p, 1, 1);
   p.Uncover(1, 1);
   EXPECT_EQ(p.Cells(), expected);
-  EXPECT_EQ(p.At(3, 2), markBit | openBit);
-  EXPECT_EQ(p.At(5, 5), bombBit) << "the flood never enters a bomb";
+  EXPECT_EQ(p.At(3, 2), CellWord(markBit | openBit));
+  EXPECT_EQ(p.At(5, 5), CellWord(bombBit)) << "the flood never enters a bomb";
   EXPECT_EQ(p.b.gameState, 0);
   EXPECT_EQ(p.b.bombsLeft, 0) << "crossing out leaves the counter";
   int opened = 0;
@@ -171,14 +170,14 @@ TEST(UncoverCell, MarkedBombIsCrossedOutFirstThenUncoveredAndLost) {
   Play p({"M..", "...", "..."});
   p.Uncover(1, 1);
   EXPECT_EQ(p.out.shown, (Shown{"clock", "1,1"}));
-  EXPECT_EQ(p.At(1, 1), bombBit | markBit | openBit);
+  EXPECT_EQ(p.At(1, 1), CellWord(bombBit | markBit | openBit));
   EXPECT_EQ(p.b.bombsLeft, 0);
   EXPECT_EQ(p.b.gameState, 0);
   EXPECT_EQ(p.b.cellsToUncover, 8);
   p.out.shown.clear();
   p.Uncover(1, 1);
   EXPECT_EQ(p.out.shown, (Shown{"counter", "1,1"}));
-  EXPECT_EQ(p.At(1, 1), bombBit | openBit);
+  EXPECT_EQ(p.At(1, 1), CellWord(bombBit | openBit));
   EXPECT_EQ(p.b.bombsLeft, 1);
   EXPECT_EQ(p.b.gameState, -1);
   EXPECT_EQ(p.b.cellsToUncover, 7) << "the uncovered bomb counts";
@@ -199,8 +198,8 @@ TEST(UncoverCell, ClockStartsOnceAndOutsideCellsAreLeftAlone) {
   p.Uncover(0, 1);
   p.Uncover(5, 5);
   EXPECT_EQ(std::count(p.out.shown.begin(), p.out.shown.end(), "clock"), 1);
-  EXPECT_EQ(p.At(0, 1), 0);
-  EXPECT_EQ(p.At(5, 5), 0);
+  EXPECT_EQ(p.At(0, 1), CellWord(0));
+  EXPECT_EQ(p.At(5, 5), CellWord(0));
 }
 
 TEST(MarkCell, PlainMarksToggleAndCrossedOutMarksGoBackToCovered) {
@@ -222,7 +221,7 @@ TEST(MarkCell, PlainMarksToggleAndCrossedOutMarksGoBackToCovered) {
     int before = p.b.bombsLeft;
     p.Mark(1, 1);
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(p.At(1, 1) & ~countMask, c.word);
+    EXPECT_EQ(p.At(1, 1) & ~countMask, CellWord(c.word));
     EXPECT_EQ(p.b.bombsLeft - before, c.bombsLeft);
     EXPECT_EQ(p.out.shown, c.shown);
   }
@@ -240,28 +239,29 @@ TEST(MarkCell, MoreMarksThanBombsTakeTheCounterBelowZero) {
 // (4,1) (2,1) (1,2).
 TEST(UncoverAround, RightMarksUncoverTheOtherNeighboursInKnightOrder) {
   Play p({".....", ".....", "..o..", "M...M", "...M."});
-  ASSERT_EQ(p.At(3, 3) & countMask, 3);
+  ASSERT_EQ(p.At(3, 3) & countMask, CellWord(3));
   Play before = p;
   p.Around(3, 3);
   EXPECT_EQ(p.b.gameState, 0);
   EXPECT_EQ(p.Cells(), StackAround(before, 3, 3));
   for (auto [x, y] : {std::pair{2, 5}, {5, 2}, {4, 1}, {2, 1}, {1, 2}})
-    EXPECT_TRUE(p.At(x, y) & openBit) << x << "," << y;
+    EXPECT_TRUE(p.At(x, y) & openBit) << CellAt(x, y);
   for (auto [x, y] : {std::pair{1, 4}, {4, 5}, {5, 4}})
-    EXPECT_EQ(p.At(x, y) & (markBit | openBit), markBit) << "plain marks are skipped";
+    EXPECT_EQ(p.At(x, y) & (markBit | openBit), CellWord(markBit))
+        << "plain marks are skipped, " << CellAt(x, y);
 }
 
 TEST(UncoverAround, AWrongMarkLosesAndTheLaterNeighboursAreStillUncovered) {
   // The bomb at (4, 1) is unmarked; (2, 1) carries the wrong mark that makes the count match.
   Play p({".m.*.", ".....", "..o..", "M....", "...M."});
-  ASSERT_EQ(p.At(3, 3) & countMask, 3);
+  ASSERT_EQ(p.At(3, 3) & countMask, CellWord(3));
   p.Around(3, 3);
   EXPECT_EQ(p.b.gameState, -1);
   EXPECT_TRUE(p.At(4, 1) & openBit);
   EXPECT_TRUE(p.At(1, 2) & openBit) << "uncovered after the bomb";
   // The wrong mark was crossed out by an earlier neighbour's flood, so at its own turn it is
   // uncovered and its mark given back.
-  EXPECT_EQ(p.At(2, 1) & (markBit | openBit), openBit);
+  EXPECT_EQ(p.At(2, 1) & (markBit | openBit), CellWord(openBit));
   EXPECT_EQ(p.b.bombsLeft, 1);
 }
 
@@ -274,7 +274,7 @@ TEST(UncoverAround, CountsOnlyPlainMarksAndUncoversCrossedOutOnes) {
   p.Mark(1, 4);
   p.out.shown.clear();
   p.Around(3, 3);
-  EXPECT_EQ(p.At(1, 2) & (markBit | openBit), openBit);
+  EXPECT_EQ(p.At(1, 2) & (markBit | openBit), CellWord(openBit));
   EXPECT_EQ(p.b.bombsLeft, 0) << "the crossed-out mark's removal gave one back";
   EXPECT_EQ(p.out.shown.front(), "2,5") << "neighbours before the crossed-out one come first";
 }
@@ -284,7 +284,7 @@ TEST(UncoverAround, WithoutCountingByComputerEveryNeighbourIsUncovered) {
   p.Around(3, 3);
   EXPECT_EQ(p.b.gameState, -1);
   for (KnightOffset o : kKnightOrder)
-    EXPECT_TRUE(p.At(3 + o.dx, 3 + o.dy) & openBit);
+    EXPECT_TRUE(p.At(3 + o.dx, 3 + o.dy) & openBit) << CellAt(3 + o.dx, 3 + o.dy);
 }
 
 TEST(UncoverAround, NearTheEdgeOnlyFieldNeighboursChangeAndCoveredCellsDoNothing) {
@@ -295,7 +295,7 @@ TEST(UncoverAround, NearTheEdgeOnlyFieldNeighboursChangeAndCoveredCellsDoNothing
   EXPECT_TRUE(p.At(2, 3) & openBit);
   for (int x = -1; x <= 0; ++x)
     for (int y = -1; y <= 3; ++y)
-      EXPECT_EQ(p.At(x, y), 0);
+      EXPECT_EQ(p.At(x, y), CellWord(0)) << CellAt(x, y);
   EXPECT_LT(p.b.cellsToUncover, before);
   Play covered({".....", ".....", "....."});
   covered.Around(1, 1);
@@ -321,7 +321,7 @@ struct Layered : Play {
 
 TEST(LayeredMarks, AMarkIsSatisfiedAndItsNeighboursAreReEvaluatedSelfFirst) {
   Layered p({".....", ".....", "..*..", ".....", "....."});
-  ASSERT_EQ(p.At(1, 4), openBit | 1);
+  ASSERT_EQ(p.At(1, 4), CellWord(openBit | 1));
   ASSERT_EQ(p.b.satisfiedCells, 17);
   p.Mark(3, 3);
   EXPECT_EQ(p.out.shown,
@@ -345,12 +345,12 @@ TEST(LayeredMarks, AMarkIsSatisfiedAndItsNeighboursAreReEvaluatedSelfFirst) {
 TEST(LayeredTicks, UncoveringFlipsATickOrTicksAMarkAndItsNeighbours) {
   Layered p({"...", "..*", "..."}, 0);
   // (1, 1) counts the bomb at (3, 2): an unticked 1.
-  ASSERT_EQ(p.At(1, 1), openBit | 1);
+  ASSERT_EQ(p.At(1, 1), CellWord(openBit | 1));
   p.Uncover(1, 1);
   EXPECT_EQ(p.out.shown, (Shown{"1,1"}));
-  EXPECT_EQ(p.At(1, 1), tickBit | openBit | 1);
+  EXPECT_EQ(p.At(1, 1), CellWord(tickBit | openBit | 1));
   p.Uncover(1, 1);
-  EXPECT_EQ(p.At(1, 1), openBit | 1);
+  EXPECT_EQ(p.At(1, 1), CellWord(openBit | 1));
 
   p.Mark(3, 2);
   EXPECT_TRUE(p.At(3, 2) & markBit);
@@ -360,7 +360,7 @@ TEST(LayeredTicks, UncoveringFlipsATickOrTicksAMarkAndItsNeighbours) {
   EXPECT_EQ(p.out.shown, (Shown{"3,2", "1,3", "1,1"})) << "no counter: the mark stays";
   EXPECT_TRUE(p.At(3, 2) & markBit);
   for (auto [x, y] : {std::pair{3, 2}, {1, 1}, {1, 3}})
-    EXPECT_TRUE(p.At(x, y) & tickBit);
+    EXPECT_TRUE(p.At(x, y) & tickBit) << CellAt(x, y);
   EXPECT_EQ(p.b.bombsLeft, marksBefore);
   EXPECT_EQ(p.s.computerCounts, 0) << "the count setting comes back";
   EXPECT_EQ(p.SatisfiedOnBoard(), p.b.satisfiedCells);

@@ -53,7 +53,7 @@ TEST(CellLook, WordFamilyAndCountingDecideThePicture) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(LookOf(c.word, c.layered, c.counts), c.look)
-        << "word " << std::hex << c.word << std::dec << " layered " << c.layered << " counts "
+        << "word " << testing::CellWordParts(c.word) << ", layered " << c.layered << ", counts "
         << c.counts;
 }
 

@@ -18,6 +18,8 @@ namespace vardeks {
 namespace {
 
 using testing::BoardWorld;
+using testing::CellAt;
+using testing::CellWord;
 using Picture = std::vector<std::string>;
 
 // What the player does whenever the game waits, one step a wait; nothing once they run out.
@@ -99,11 +101,11 @@ TEST(EndOfGame, LossRevealsBombsAndWrongMarksAndExplodesOnTheUncoveredBomb) {
   Player player(w);
   player.steps.push_back(Key(key::kEnter));
   EXPECT_EQ(End(w, 1, 1), -1);
-  EXPECT_EQ(w.At(2, 2) & (markBit | openBit), markBit);
-  EXPECT_EQ(w.At(1, 2) & (markBit | openBit), markBit | openBit);
-  EXPECT_EQ(w.At(3, 1) & (markBit | openBit), openBit);
-  EXPECT_EQ(w.At(2, 1) & (markBit | openBit), markBit | openBit);
-  EXPECT_EQ(w.At(3, 3) & (markBit | openBit), openBit);
+  EXPECT_EQ(w.WordAt(2, 2) & (markBit | openBit), CellWord(markBit));
+  EXPECT_EQ(w.WordAt(1, 2) & (markBit | openBit), CellWord(markBit | openBit));
+  EXPECT_EQ(w.WordAt(3, 1) & (markBit | openBit), CellWord(openBit));
+  EXPECT_EQ(w.WordAt(2, 1) & (markBit | openBit), CellWord(markBit | openBit));
+  EXPECT_EQ(w.WordAt(3, 3) & (markBit | openBit), CellWord(openBit));
   EXPECT_GT(player.waits, 0) << "the explosion ran until the player answered";
   // The cursor cell shows the last frame of noise; the other bombs the captured bomb.
   EXPECT_TRUE(testing::SameRows(Shown(w.g.noiseImage), Image(w, 1, 1)));
@@ -190,7 +192,7 @@ TEST(EndOfGame, WinMarksTheUnmarkedBombsAndShowsTheWinSymbol) {
   player.steps.push_back(Buttons(0));
   EXPECT_EQ(End(w, 2, 2), -1) << "the left button goes on to the hall of fame";
   for (auto [x, y] : {std::pair{1, 1}, {3, 1}, {1, 3}})
-    EXPECT_EQ(w.At(x, y) & (markBit | openBit), markBit) << x << "," << y;
+    EXPECT_EQ(w.WordAt(x, y) & (markBit | openBit), CellWord(markBit)) << CellAt(x, y);
   EXPECT_EQ(w.g.bombsLeft, -32768);
   std::string line = ScreenText(w.platform.screen)[StatusRow(w.g) - 1];
   EXPECT_NE(line.find(" " + Utf8(Cp437ToUnicode(2)) + "    "), std::string::npos) << line;
@@ -210,9 +212,9 @@ TEST(EndOfGame, LayeredWinTicksEveryCellOnlyWithoutCountingByComputer) {
     if (counts == 0) {
       for (int y = 1; y <= 3; ++y)
         for (int x = 1; x <= 3; ++x)
-          EXPECT_TRUE(w.At(x, y) & tickBit) << x << "," << y;
+          EXPECT_TRUE(w.At(x, y) & tickBit) << CellAt(x, y);
     } else {
-      EXPECT_EQ(w.At(2, 3), before);
+      EXPECT_EQ(w.WordAt(2, 3), CellWord(before));
     }
     EXPECT_EQ(w.g.bombsLeft, -32768);
   }

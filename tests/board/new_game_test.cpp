@@ -21,6 +21,8 @@ namespace vardeks {
 namespace {
 
 using testing::BoardWorld;
+using testing::CellAt;
+using testing::CellWord;
 
 Settings Field(std::int16_t width, std::int16_t height, std::int16_t bombs,
                std::int16_t layered = 0) {
@@ -156,7 +158,7 @@ TEST(NewGame, EveryCellIsDrawnCoveredAndTheStatusLineShowsCounterAndClock) {
       int py = 193 + (y - 1) * 16;
       std::vector<std::string> hatch(14, "#.#.#.#.#.#.#");
       ASSERT_TRUE(testing::SameRows(hatch, testing::Render(screen, px, py, 13, 14), py))
-          << "cell " << x << "," << y;
+          << CellAt(x, y);
     }
   std::vector<std::string> text = ScreenText(screen);
   EXPECT_EQ(text[10], std::string(31, ' ') + " 10" + std::string(8, ' ') + "    0");
@@ -223,7 +225,7 @@ TEST(NewGame, PlacingBranchRedrawsUntilAFreeCellComesUpUpToHalfTheField) {
   LayBombs(board, s, std::ref(draws));
   EXPECT_EQ(draws.calls, 6) << "the second draw of (1, 1) is drawn again";
   EXPECT_EQ(Bombs(board, s), (std::set<std::pair<int, int>>{{1, 1}, {2, 2}}));
-  EXPECT_EQ(BoardAt(board, 1, 1), -32768);
+  EXPECT_EQ(CellWord(BoardAt(board, 1, 1)), CellWord(-32768));
 
   // Two cells, one bomb (N - 1 = N / 2): placed, not removed.
   Board two{};
@@ -273,7 +275,8 @@ TEST(NewGame, ThirtyTwoBombsOnEightByEightArePlacedAndThirtyThreeAreRemovedFromA
     });
     EXPECT_EQ(Bombs(board, s).size(), static_cast<std::size_t>(bombs));
     // The first cell drawn is placed as a bomb, or emptied, and stays so.
-    EXPECT_EQ(BoardAt(board, drawn[0].first, drawn[0].second), bombs == 32 ? -32768 : 0);
+    EXPECT_EQ(CellWord(BoardAt(board, drawn[0].first, drawn[0].second)),
+              CellWord(bombs == 32 ? -32768 : 0));
     EXPECT_GE(drawn.size(), bombs == 32 ? 32u : 31u);
   }
 }
@@ -302,7 +305,7 @@ TEST(NewGame, CountsAreTheBombsAKnightsMoveAway) {
     for (int y = 1; y <= s.fieldHeight; ++y)
       for (int x = 1; x <= s.fieldWidth; ++x) {
         if (bombs.contains({x, y})) {
-          ASSERT_EQ(BoardAt(board, x, y), -32768);
+          ASSERT_EQ(CellWord(BoardAt(board, x, y)), CellWord(-32768)) << CellAt(x, y);
           continue;
         }
         int expected = 0;
@@ -310,7 +313,7 @@ TEST(NewGame, CountsAreTheBombsAKnightsMoveAway) {
           int dx = std::abs(bx - x), dy = std::abs(by - y);
           expected += (dx == 1 && dy == 2) || (dx == 2 && dy == 1);
         }
-        ASSERT_EQ(BoardAt(board, x, y), expected) << x << "," << y;
+        ASSERT_EQ(CellWord(BoardAt(board, x, y)), CellWord(expected)) << CellAt(x, y);
       }
     ASSERT_TRUE(BorderIsZero(board, s));
   }
@@ -341,7 +344,7 @@ TEST(NewGame, LayeredPuzzleGivesBombsDecoysByOneDrawPerNeighbourInTheField) {
   };
   for (int y = 1; y <= 3; ++y)
     for (int x = 1; x <= 3; ++x)
-      EXPECT_EQ(BoardAt(board, x, y), expected[y - 1][x - 1]) << x << "," << y;
+      EXPECT_EQ(CellWord(BoardAt(board, x, y)), CellWord(expected[y - 1][x - 1])) << CellAt(x, y);
   EXPECT_EQ(satisfied, 6);
 }
 
@@ -355,10 +358,10 @@ TEST(NewGame, LayeredDecoysNeverRunIntoOtherBitsWhateverTheCount) {
     NewGame(w.g);
     for (int y = 1; y <= 3; ++y)
       for (int x = 1; x <= 3; ++x) {
-        std::int16_t cell = w.At(x, y);
-        EXPECT_EQ(cell & ~(tickBit | satisfiedBit | openBit | countMask), 0)
-            << bombs << " bombs, cell " << x << "," << y;
-        EXPECT_LE(cell & countMask, 8);
+        CellWord cell = w.WordAt(x, y);
+        EXPECT_EQ(cell & ~(tickBit | satisfiedBit | openBit | countMask), CellWord(0))
+            << bombs << " bombs, " << CellAt(x, y);
+        EXPECT_LE((cell & countMask).word, 8) << bombs << " bombs, " << CellAt(x, y);
       }
   }
 }
@@ -373,7 +376,7 @@ TEST(NewGame, OneColumnAndOneCellFieldsStartSatisfiedInTheLayeredVariants) {
     NewGame(w.g);
     EXPECT_EQ(w.g.satisfiedCells, width * height);
     for (int y = 1; y <= height; ++y)
-      EXPECT_EQ(w.At(1, y), 0x01A0) << "row " << y;
+      EXPECT_EQ(w.WordAt(1, y), CellWord(0x01A0)) << CellAt(1, y);
   }
 }
 
@@ -394,7 +397,7 @@ TEST(NewGame, OneSeedLaysTheSameBombsInThePlainAndTheLayeredSetUp) {
     for (int y = 1; y <= 16; ++y)
       for (int x = 1; x <= 16; ++x)
         if (!bombs.contains({x, y})) {
-          ASSERT_EQ(layered.At(x, y) & countMask, plain.At(x, y)) << x << "," << y;
+          ASSERT_EQ(layered.WordAt(x, y) & countMask, CellWord(plain.At(x, y))) << CellAt(x, y);
         }
     // Marking exactly those cells solves the layered puzzle.
     for (auto [x, y] : bombs) {

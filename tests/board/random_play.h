@@ -11,6 +11,7 @@
 #include "board/end_of_game.h"
 #include "board/knight_orders.h"
 #include "board/new_game.h"
+#include "cell_word.h"
 
 namespace vardeks::testing {
 
@@ -20,6 +21,9 @@ struct NullOutput final : RuleOutput {
   void ClockStarted() override {}
   long cells = 0;
 };
+
+// Every bit a cell word may hold.
+inline constexpr int kCellBits = bombBit | tickBit | satisfiedBit | openBit | markBit | countMask;
 
 class RandomPlay {
  public:
@@ -66,12 +70,12 @@ class RandomPlay {
     for (int y = -1; y <= 24; ++y)
       for (int x = -1; x <= 41; ++x) {
         std::int16_t cell = BoardAt(b_.board, x, y);
-        auto at = [x, y] { return " at " + std::to_string(x) + "," + std::to_string(y); };
+        auto at = [x, y, cell] { return " " + CellAt(x, y) + ": " + CellWordParts(cell); };
         if (!InField(s_.fieldWidth, s_.fieldHeight, x, y)) {
           if (cell != 0) return "border cell not 0" + at();
           continue;
         }
-        if (cell & 0x7E40) return "bit outside the table" + at();
+        if (cell & ~kCellBits) return "bit outside the table" + at();
         if ((cell & countMask) > 8) return "number above 8" + at();
         if (s_.layerVariant ? (cell & bombBit) != 0 : (cell & (tickBit | satisfiedBit)) != 0)
           return "bit of the other family" + at();

@@ -12,8 +12,8 @@
 
 namespace vardeks::packaging {
 
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = std::filesystem::temp_directory_path() / "vardeks-install-XXXXXX";
+TemporaryFolder::TemporaryFolder(std::string_view prefix) {
+  std::string pattern = std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX");
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
   path_ = pattern;
 }

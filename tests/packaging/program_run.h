@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vardeks::packaging {
@@ -23,10 +24,11 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::vector<std::string>& argv, const Environment& changes = {},
                       const std::filesystem::path& folder = {});
 
-// A temporary folder, removed with everything in it.
+// A temporary folder named after `prefix`, removed with everything in it, also when a failed
+// assertion leaves the test early.
 class TemporaryFolder {
  public:
-  TemporaryFolder();
+  explicit TemporaryFolder(std::string_view prefix = "vardeks-install");
   ~TemporaryFolder();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "fault_names.h"
 #include "platform/memory_file_service.h"
 #include "platform/posix_file_service.h"
 

@@ -34,6 +34,23 @@ TEST(MouseDriver, LimitsConfineEveryLaterPosition) {
   EXPECT_EQ(driver.MaxY(), 479) << "a reset lifts the limits";
 }
 
+// Every caller places the pointer right after a reset: centring it would move the desktop's
+// pointer for nothing.
+TEST(MouseDriver, ResetKeepsThePointerWhereItIs) {
+  MouseDriver driver;
+  driver.SetScreen(640, 480);
+  MouseRegisters place{4, 0, 101, 57};
+  driver.Call(place);
+  ASSERT_TRUE(driver.TakePlacement());
+  MouseRegisters reset{0, 0, 0, 0};
+  driver.Call(reset);
+  EXPECT_EQ(reset.ax, -1) << "installed";
+  EXPECT_EQ(reset.bx, 2) << "two buttons";
+  EXPECT_EQ(driver.X(), 101);
+  EXPECT_EQ(driver.Y(), 57);
+  EXPECT_FALSE(driver.TakePlacement()) << "a reset places nothing the desktop must follow";
+}
+
 TEST(MouseDriver, ShowAndHideCount) {
   MouseDriver driver;
   MouseRegisters show{1, 0, 0, 0}, hide{2, 0, 0, 0}, reset{0, 0, 0, 0};

@@ -34,6 +34,7 @@
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "platform/headless/script_status.h"
 #include "platform/platform.h"
 #include "records/hall_of_fame.h"
 #include "records/record_layout.h"
@@ -42,9 +43,6 @@
 namespace {
 
 using namespace vardeks;
-
-constexpr int kStatusUsage = 2;
-constexpr int kStatusScriptEnded = 3;
 
 int Usage(const std::string& why) {
   std::cerr << "vardeks-records-driver: " << why << "\n";

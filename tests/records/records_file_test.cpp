@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 
+#include "../platform/fault_names.h"
+#include "records/file_error_handler.h"
 #include "records/hall_of_fame.h"
 #include "records/record_layout.h"
 #include "records/records_file.h"
@@ -262,6 +264,23 @@ TEST(SaveRecordsFile, WritesSettingsAndMergesThisRunsTimesIntoWhatOthersSaved) {
   EXPECT_EQ(next.g.fileRecords[1][4].time, 10000);
 }
 
+// Made afresh, the file would hold 160 blank entries of time 0 that no time could displace.
+TEST(SaveRecordsFile, AFileRemovedWhileTheGameRanIsReportedAndNotMadeAgain) {
+  Rig rig;
+  LoadRecordsFile(rig.g);
+  NameEntry(rig.g, 1, EnterTime(rig.g, 1, 35), "bob");
+  rig.files.files.erase("vardeks.rec");
+  std::optional<std::string> report;
+  try {
+    SaveRecordsFile(rig.g);
+  } catch (const FileError& error) {
+    report = error.what();
+  }
+  EXPECT_EQ(report, "vardeks.rec: Path/File access error (No such file or directory)");
+  EXPECT_FALSE(rig.files.files.contains("vardeks.rec"));
+  EXPECT_EQ(rig.files.OpenNow(), 0) << "a file was left open";
+}
+
 // The documented race of two first start-ups: this copy met the file after the other had
 // written only its settings, so every table held ten times 0 and the won time entered none
 // and was never named. The other copy completes the file before this one exits: the exit
@@ -306,6 +325,44 @@ TEST(SaveRecordsFile, SentinelAndNewcomerSlotsNeverReachTheFile) {
   Bytes clean = save(false);
   EXPECT_TRUE(SameBytes(MarkedFile(Some()), clean));
   EXPECT_TRUE(SameBytes(clean, save(true)));
+}
+
+// One failure's decision and the refusal count it leaves, printed as one line.
+struct Decision {
+  FileErrorAction action;
+  int refusals;
+  friend bool operator==(const Decision&, const Decision&) = default;
+  friend void PrintTo(const Decision& d, std::ostream* out) {
+    *out << (d.action == FileErrorAction::kRetry ? "retry" : "end") << ", refusals " << d.refusals;
+  }
+};
+
+// Every fault after 0 to 3 earlier refusals: a lock is retried without counting, a file that
+// may not be written twice, and everything else ends at once.
+TEST(FileErrorPolicy, EachFaultAndRefusalCountGivesItsDecision) {
+  constexpr auto R = FileErrorAction::kRetry;
+  constexpr auto E = FileErrorAction::kEnd;
+  struct Case {
+    FileFault fault;
+    Decision after[4];  // by the refusals before: 0, 1, 2, 3
+  };
+  const Case cases[] = {
+      {FileFault::kLocked, {{R, 0}, {R, 1}, {R, 2}, {R, 3}}},
+      {FileFault::kNotWritable, {{R, 1}, {R, 2}, {E, 2}, {E, 3}}},
+      {FileFault::kDiskFull, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kDiskNotReady, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kDeviceIo, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kPathAccess, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kNotAFile, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kOther, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+  };
+  for (const Case& c : cases)
+    for (int before = 0; before < 4; ++before) {
+      int refusals = before;
+      FileErrorAction action = DecideOnFileError(c.fault, refusals);
+      EXPECT_EQ((Decision{action, refusals}), c.after[before])
+          << FileFaultName(c.fault) << ", refusals before: " << before;
+    }
 }
 
 // Every operation of the load and of the exit, failing once or for a while with each kind
@@ -399,9 +456,9 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
     ASSERT_GE(matching, op.occurrence) << op.phase << ": no " << op.line << " to fail";
 
     for (const Fault& f : faults) {
-      SCOPED_TRACE(::testing::Message()
-                   << op.phase << " / " << op.line << " #" << op.occurrence << " / fault "
-                   << FileErrorNumber(f.fault) << " x" << f.times);
+      SCOPED_TRACE(::testing::Message() << op.phase << " / " << op.line << " #" << op.occurrence
+                                        << " / " << FileFaultName(f.fault) << " (error "
+                                        << FileErrorNumber(f.fault) << ") x" << f.times);
       Rig rig;
       rig.files.InjectFault(op.line, op.occurrence, f.fault, f.times);
       double start = 0;
@@ -437,6 +494,9 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
         EXPECT_EQ(rig.g.fileRecords[4][1].time, clean.g.fileRecords[4][1].time);
       }
     }
+    // A fault that goes wrong goes wrong at every operation: the first operation's failures
+    // tell it, the other thirty-three would only repeat them.
+    if (HasFailure()) return;
   }
 }
 

@@ -15,6 +15,12 @@
 #include "virtual_terminal.h"
 
 namespace vardeks::terminal {
+
+// A failing test and a parameterised test's name show the protocol by name, not its bytes.
+void PrintTo(Protocol protocol, std::ostream* out) {
+  *out << ProtocolName(protocol);
+}
+
 namespace {
 
 using test::VirtualTerminal;

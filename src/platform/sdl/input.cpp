@@ -79,6 +79,7 @@ bool IsLowerLetter(char32_t c) {
 }
 
 // What a US keyboard gives for the digit and punctuation keys with Shift.
+// Changed: docs/decisions.md#us-punctuation
 char32_t UsShifted(char32_t c) {
   constexpr std::string_view kPlain = "`1234567890-=[]\\;',./";
   constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";

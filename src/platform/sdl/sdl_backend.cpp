@@ -139,6 +139,7 @@ SdlBackend::SdlBackend() {
   video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
   signals_.StartWatching();
   if (!video_) return;
+  // Changed: docs/decisions.md#no-display
   // Without a display SDL falls back to drivers that show nothing; for the game that is no
   // display at all.
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -4,6 +4,7 @@
 
 namespace vardeks::sdl {
 
+// Changed: docs/decisions.md#wayland-only-with-display
 std::string VideoDriversToTry(const std::vector<std::string>& compiled,
                               std::string_view waylandDisplay) {
   if (!waylandDisplay.empty()) return {};
@@ -18,6 +19,7 @@ std::string VideoDriversToTry(const std::vector<std::string>& compiled,
   return list.empty() ? "dummy" : list;
 }
 
+// Changed: docs/decisions.md#wayland-accelerated-framebuffer
 bool LacksSoftwareFramebuffer(std::string_view driver) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   std::string name;

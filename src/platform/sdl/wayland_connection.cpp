@@ -5,6 +5,7 @@
 
 namespace vardeks::sdl {
 
+// Changed: docs/decisions.md#wayland-end-is-lost-display
 bool WaylandConnectionBroken(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

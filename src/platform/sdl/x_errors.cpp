@@ -26,6 +26,7 @@ std::atomic<int> endingStatus{-1};
 // server may take the two connections' requests in the other order and answer the event with
 // BadWindow, which Xlib's own handler turns into an exit with status 1 as SDL closes that
 // connection. The event was only a wake-up; nothing is lost by its missing the window.
+// Changed: docs/decisions.md#x-error-after-close
 int OnXError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
@@ -74,6 +75,7 @@ void HandleXErrors() {
   XSetIOErrorHandler(OnConnectionBroken);
 }
 
+// Changed: docs/decisions.md#lost-display-saves
 void WatchConnection(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

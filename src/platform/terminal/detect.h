@@ -34,6 +34,7 @@ std::string TerminalChoices();
 
 // The terminal is used when asked for, and on its own when there is no desktop display
 // (neither X11 nor Wayland) but standard input and output are both a terminal.
+// Changed: docs/decisions.md#plays-in-a-terminal
 std::optional<TerminalRequest> ChooseTerminal(const CommandLine& line, bool haveDisplay,
                                               bool inputIsTerminal, bool outputIsTerminal);
 

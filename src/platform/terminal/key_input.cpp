@@ -130,6 +130,7 @@ ButtonChange NextButtons(int held, int code, bool release) {
   return {held | bit, false};
 }
 
+// Changed: docs/decisions.md#terminal-input-bounded
 MouseScan ScanMouseReport(std::string_view afterPrefix) {
   constexpr std::string_view kBodyCharacters = "0123456789;";
   std::size_t end = afterPrefix.find_first_of("Mm");
@@ -231,6 +232,7 @@ int Utf8Continuations(unsigned char lead) {
 
 }  // namespace
 
+// Changed: docs/decisions.md#unreadable-sequences-kept-from-libtermkey
 KeyBytes PrepareKeys(std::string_view bytes) {
   KeyBytes keys;
   int continuations = 0;  // still to come of a UTF-8 character

@@ -102,6 +102,7 @@ class KeyReader {
   void Deliver(EventSink& sink, const CellMapper& mapper, Nanos now);
   // How long input after a change of the buttons is held back: a game that polls reads the
   // mouse many times in this, and no hand clicks faster.
+  // Changed: docs/decisions.md#terminal-one-button-change and #terminal-lone-release
   static constexpr Nanos kButtonSpacing = kSecond * 30 / 1000;
 
   // Whether input is held back for a later delivery (see Deliver).

@@ -276,6 +276,7 @@ std::string PicturePainter::EncodeRegion(const Frame& frame, const PictureCells&
   int top = region.row * grid_.cellHeight;
   int channels = protocol_ == Protocol::kKitty ? 3 : 4;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(regionWidth) * regionHeight * channels);
+  // Changed: docs/decisions.md#lit-when-any-pixel-is
   // Each output pixel shows the screen pixels under it, lit when any of them is: where the
   // terminal has fewer pixels than the screen, the one-pixel lines of the field stay.
   auto footprint = [](int output, int source, int outputs) {

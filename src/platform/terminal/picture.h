@@ -100,6 +100,7 @@ class PicturePainter {
   std::vector<SymbolCell> symbols_;  // what the terminal shows
 };
 
+// Changed: docs/decisions.md#own-image-encoders
 // The kitty graphics command that shows an RGB image of w x h pixels over that many cells at
 // the cursor, compressed, in chunks the protocol allows, with the cursor left where it was.
 std::string KittyImage(const std::vector<std::uint8_t>& rgb, int width, int height, int columns,

@@ -111,6 +111,7 @@ Session::Session(int input, int output, const termios& saved)
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  // Changed: docs/decisions.md#terminal-ctrl-c
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   tcsetattr(input_, TCSAFLUSH, &raw);
@@ -173,6 +174,7 @@ std::string Session::Read() {
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
     // The terminal hung up: as closing the window, and the player is told what was saved.
+    // Changed: docs/decisions.md#terminal-gone-is-quit
     inputClosed_ = true;
     quitFromInput_ = true;
   }

@@ -38,6 +38,7 @@ class Terminal final : public TerminalBackend {
   void Serve(const Platform& platform) override { platform_ = &platform; }
   terminal::Protocol GraphicsProtocol() const override { return painter_.Kind(); }
 
+  // Changed: docs/decisions.md#text-takes-640x400
   // As characters, the 640 x 480 mode's 30 rows would put the largest field on 25 of them;
   // the 640 x 400 mode shows every screen on 24.
   bool CanShow(const DisplayMode& mode) override {
@@ -50,6 +51,7 @@ class Terminal final : public TerminalBackend {
   void Wait(EventSink& sink, Nanos deadline) override;
   Nanos Now() override { return MonotonicNow(); }
   double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
+  // Changed: docs/decisions.md#terminal-cannot-move-pointer
   // A terminal cannot move the player's pointer; the driver's position stands until the
   // player moves.
   void PointerPlaced(int, int) override {}
@@ -67,6 +69,7 @@ class Terminal final : public TerminalBackend {
   void PaintCharacters();
   void TakeInput(EventSink& sink);
   PointerPosition DriverAt(int column, int row) const;
+  // Changed: docs/decisions.md#sixel-off-last-row
   // The cells the graphics may use: a sixel image that reaches the last row scrolls the
   // screen, so sixel keeps off it.
   CellGrid PictureGrid() const;
@@ -205,6 +208,7 @@ void Terminal::TakeInput(EventSink& sink) {
   keys_.Feed(session_->Read());
   keys_.Deliver(
       sink, [this](int column, int row) { return DriverAt(column, row); }, Now());
+  // Changed: docs/decisions.md#terminal-lost-is-lost-display
   if (session_->TakeGone()) sink.DisplayLost("the terminal");
   if (session_->TakeQuit()) sink.QuitRequested();
 }
@@ -222,6 +226,7 @@ void Terminal::Wait(EventSink& sink, Nanos deadline) {
 }
 
 void Terminal::ConsoleLine(std::string_view line) {
+  // Changed: docs/decisions.md#console-lines-after-terminal
   // The alternate screen would take the line away with it: it is printed once the terminal
   // is given back.
   consoleLines_.emplace_back(line);

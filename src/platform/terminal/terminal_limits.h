@@ -3,6 +3,7 @@
 // the size of its window. Anything on the terminal's line may send any bytes, and any program
 // on it may set any window size, so every value is bounded where it is read, before it
 // reaches the picture's or the mouse's arithmetic.
+// Changed: docs/decisions.md#terminal-input-bounded
 
 #include <string_view>
 #include <vector>

@@ -221,6 +221,7 @@ Look ClassifyCell(const Screen& screen, const GlyphReader& glyphs, const Pixels&
 }
 
 // The cell cursor: the outline in the gap around the picture, both of its sides drawn.
+// Changed: docs/decisions.md#text-cursor-is-terminal-cursor
 bool CursorAround(const Pixels& pixels, const FieldGeometry& field, int px, int py) {
   for (int y = py - 1; y <= py + field.imageHeight; ++y) {
     if (!pixels.At(px - 1, y) || !pixels.At(px + field.imageWidth, y)) return false;
@@ -260,6 +261,7 @@ int NumberRow(const DisplayMode& mode, const FieldGeometry& field, const FoundFi
   return (found.y + cell * field.cellHeight + field.numberY) / mode.charHeight + 1;
 }
 
+// Changed: docs/decisions.md#cell-as-two-characters
 // The characters the field and its frame take: a field cell is the character of its number
 // and the one before it, as the mouse finds it, since the middle pixels of both lie over the
 // cell; the frame is just outside. Rows and columns from 1, the last ones included.
@@ -369,9 +371,9 @@ std::u32string LookCharacters(CellLook look, char32_t digit) {
       return {U' ', digit};
     case CellLook::kMarked:
       return {kSolid, kSolid};
-    case CellLook::kCrossedOut:
+    case CellLook::kCrossedOut:  // Changed: docs/decisions.md#crossed-out-xx
       return U"XX";
-    case CellLook::kDisc:
+    case CellLook::kDisc:  // Changed: docs/decisions.md#bomb-and-mark-one-look
       return {kDisc, kDisc};
     case CellLook::kNoise:
       break;
@@ -408,6 +410,7 @@ CharPicture ReadGraphics(const Screen& screen, const GlyphReader& glyphs,
   return picture;
 }
 
+// Changed: docs/decisions.md#colours-follow-terminal
 ColourDepth ChooseColours(std::string_view term, bool noColor) {
   if (noColor) return ColourDepth::kNone;
   if (term == "linux" || term.starts_with("linux-")) return ColourDepth::kEightBold;

@@ -5,6 +5,7 @@
 // read back from their glyphs, and the field's cell pictures become characters of their look.
 // Only the cells that changed are sent, in a window of the terminal's rows that follows what
 // the screen holds.
+// Changed: docs/decisions.md#field-as-characters
 
 #include <cstdint>
 #include <optional>

@@ -52,7 +52,7 @@ struct TextOrigin {
 // The fewest columns and rows a terminal needs: no screen of the game draws on more than 24
 // of its rows.
 inline constexpr int kLeastColumns = 80;
-inline constexpr int kLeastRows = 24;
+inline constexpr int kLeastRows = 24;  // Changed: docs/decisions.md#terminal-needs-24-rows
 
 // The centred line that asks for a larger terminal, on a cleared screen.
 std::string PaintTooSmall(int terminalColumns, int terminalRows);

@@ -146,6 +146,7 @@ bool PageBackend::Take(EventSink& sink) {
         int y = pointer ? fields[1] : fields[2];
         PointerReport report =
             pointer && fields[2] != 0 ? PointerReport::kEntered : PointerReport::kAt;
+        // Changed: docs/decisions.md#web-button-acts-where-pressed
         // A press or release acts where it happened, also when the pointer only just came
         // into the page there: a page cannot move the desktop's pointer to the driver's.
         bool pressed = !pointer && (fields[0] & 3) != buttons_;

@@ -4,6 +4,7 @@
 // other as two copies on a desktop do. An open file is worked on in memory, where the rules
 // of reads beyond the end and writes that extend it are those of a file, and what was
 // written is stored when it is flushed or closed.
+// Changed: docs/decisions.md#web-file-in-one-piece
 
 #include "platform/memory_file_service.h"
 

@@ -58,6 +58,7 @@ std::optional<int> LetterPosition(std::string_view code) {
 
 }  // namespace
 
+// Changed: docs/decisions.md#web-browser-keeps-keys
 std::optional<PcKey> TranslateWebKey(const WebKeyEvent& event, bool lineInput) {
   // The keypad's grey keys have no name of their own: they are told by their place.
   if (!lineInput && !event.ctrl && !event.alt && !event.meta) {

@@ -52,6 +52,7 @@ var vardeksPage = (function() {
   }
   page.sleep = function(ms, wakeUp) {
     page.wake = wakeUp;
+    // Changed: docs/decisions.md#web-hidden-page-sleeps
     // A hidden page wakes only for an event or for being shown again: its clock ticks fall
     // due meanwhile and are handled as late ones when it comes back.
     if (!document.hidden) page.timer = setTimeout(rouse, ms);
@@ -107,6 +108,7 @@ var vardeksPage = (function() {
           code: e.code || '', key: single ? '' : e.key});
   }
 
+  // Changed: docs/decisions.md#web-touch
   var touch = null;  // the finger on the game: where, and whether it has become a right press
   // On a touch screen the name prompt brings up the screen's keyboard, through a field of
   // the page that cannot be seen; a key of a real keyboard never reaches it as text.
@@ -188,6 +190,7 @@ var vardeksPage = (function() {
     for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
     return bytes;
   }
+  // Changed: docs/decisions.md#web-storage-refused
   function refused() {
     page.storageOk = false;
     if (page.storageSaid) return;
@@ -227,6 +230,7 @@ var vardeksPage = (function() {
     return held.finished;
   }
   page.lock = function(exclusive, answer) {
+    // Changed: docs/decisions.md#web-no-locks-no-wait and #web-leaving-saves-at-once
     if (!navigator.locks || page.unloading) {
       answer(-1);  // no locks here, or a page that goes cannot wait: held without a lock
       return;
@@ -308,6 +312,7 @@ var vardeksPage = (function() {
       push({type: 6, f: []});
     });
   }
+  // Changed: docs/decisions.md#web-upload-restarts
   // The game has said what it makes of the uploaded file: it becomes the records file, and the
   // game ends as a closed page does, merging this visit's times into it, and starts again.
   page.uploadAccepted = function(message) {
@@ -328,6 +333,7 @@ var vardeksPage = (function() {
     }
   };
 
+  // Changed: docs/decisions.md#web-exit-offers-play-again
   page.end = function(status) {
     page.ended = true;
     if (page.restartSaid !== null && !page.unloading) {
