@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/handler_pipe.h"
 #include "platform/system_clock.h"
 
 namespace vardeks {
@@ -14,13 +15,11 @@ namespace {
 
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A signal handler reaches only static storage: the pipe of the instance that listens, the
-// process it belongs to, and how many handlers are writing, so that the pipe is closed only
-// when none is.
+// A signal handler reaches only static storage: the pipe of the instance that listens, and
+// the process it belongs to.
 struct HandlerState {
-  std::atomic<int> wakeWrite{-1};
+  HandlerPipe wake;
   std::atomic<pid_t> process{0};
-  std::atomic<int> writing{0};
 };
 HandlerState handlerState;
 
@@ -34,13 +33,7 @@ void OnQuitSignal(int signal) {
     errno = saved;
     return;
   }
-  handlerState.writing.fetch_add(1);
-  int fd = handlerState.wakeWrite.load();
-  if (fd >= 0) {
-    // A full pipe already holds a request.
-    [[maybe_unused]] ssize_t written = write(fd, "q", 1);
-  }
-  handlerState.writing.fetch_sub(1);
+  handlerState.wake.Write('q');
   errno = saved;
 }
 
@@ -55,7 +48,7 @@ QuitSignals::QuitSignals(Watching start) {
     fcntl(wakeWrite_, F_SETFL, O_NONBLOCK);
   }
   handlerState.process = getpid();
-  handlerState.wakeWrite = wakeWrite_;
+  handlerState.wake.Open(wakeWrite_);
   for (int signal : kQuitSignals) {
     struct sigaction found {};
     sigaction(signal, nullptr, &found);
@@ -96,9 +89,7 @@ void QuitSignals::StartWatching() {
 QuitSignals::~QuitSignals() {
   // The handlers stay: from here on a signal finds no pipe and changes nothing.
   // Changed: docs/decisions.md#stop-signals-while-ending
-  handlerState.wakeWrite = -1;
-  while (handlerState.writing.load() != 0) {
-  }
+  handlerState.wake.Stop();
   if (watching_) {
     stopping_ = true;
     [[maybe_unused]] ssize_t written = write(wakeWrite_, "s", 1);

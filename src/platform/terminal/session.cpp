@@ -12,6 +12,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/handler_pipe.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/terminal_limits.h"
 
@@ -26,27 +27,20 @@ constexpr std::string_view kTake =
 constexpr std::string_view kGiveBack = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // A signal handler has nothing but static storage to reach: what a crash must restore, and
-// the pipe that wakes the sleep, with the number of wake-ups being written to it, so that it
-// is closed only when none is. Set while a session is open; one session a process.
+// the pipe that wakes the sleep. Set while a session is open; one session a process.
 struct SignalState {
   std::atomic<int> output{-1};
   std::atomic<int> input{-1};
   termios saved{};
   int wakeRead = -1;
-  std::atomic<int> wakeWrite{-1};
-  std::atomic<int> waking{0};
+  HandlerPipe wake;
   std::atomic<bool> resized{false};
 };
 SignalState signalState;
 
 // From the resize handler, in whichever thread it runs, and from the quit signals' watcher.
 void Wake(char what) {
-  signalState.waking.fetch_add(1);
-  int fd = signalState.wakeWrite.load();
-  if (fd >= 0) {
-    [[maybe_unused]] ssize_t written = write(fd, &what, 1);
-  }
-  signalState.waking.fetch_sub(1);
+  signalState.wake.Write(what);
 }
 
 void OnResize(int) {
@@ -83,7 +77,7 @@ Session::Session(int input, int output, const termios& saved)
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
     signalState.wakeRead = pipeEnds[0];
-    signalState.wakeWrite = pipeEnds[1];
+    signalState.wake.Open(pipeEnds[1]);
   }
   signalState.saved = saved;
   signalState.input = input;
@@ -129,9 +123,7 @@ Session::~Session() {
     sigaction(signal, &action, nullptr);
   // A resize handler may still be writing in another thread: the descriptor is closed when
   // it is done, so that no wake-up can land in a file opened later under its number.
-  int wakeWrite = signalState.wakeWrite.exchange(-1);
-  while (signalState.waking.load() != 0) {
-  }
+  int wakeWrite = signalState.wake.Stop();
   if (wakeWrite >= 0) close(wakeWrite);
   if (signalState.wakeRead >= 0) close(signalState.wakeRead);
   signalState.wakeRead = -1;
