@@ -12,6 +12,7 @@ struct Settings {
   std::int16_t level = 0;
   std::int16_t computerCounts = 0;
   std::int16_t layerVariant = 0;
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 }  // namespace vardeks

@@ -26,12 +26,9 @@ std::string DescribeRecordsBytes(std::span<const std::uint8_t> bytes) {
   }
   Settings kept = read;
   KeepSettingsInRange(kept);
-  auto keptFields = SettingsInFileOrder(kept);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (*fields[i] == *keptFields[i]) continue;
+  if (kept != read) {
     if (!said.empty()) said += " ";
     said += "Settings out of range take the values of a new file.";
-    break;
   }
   return said;
 }
