@@ -17,11 +17,11 @@
 #include "app/startup.h"
 #include "app/state_dump.h"
 #include "game/game.h"
+#include "platform/clock/system_clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_status.h"
 #include "platform/platform.h"
-#include "platform/system_clock.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "game/game.h"
 #include "menus/menu_frame.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/pc_key.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse_driver.h"
+#include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {

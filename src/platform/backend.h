@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/display_mode.h"
-#include "platform/frame.h"
-#include "platform/pc_key.h"
+#include "platform/input/pc_key.h"
+#include "platform/screen/display_mode.h"
+#include "platform/screen/frame.h"
 
 namespace vardeks {
 

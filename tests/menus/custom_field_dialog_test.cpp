@@ -9,7 +9,7 @@
 
 #include "menu_run.h"
 #include "platform/errors.h"
-#include "platform/pc_key.h"
+#include "platform/input/pc_key.h"
 
 namespace vardeks {
 namespace {

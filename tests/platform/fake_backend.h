@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/render.h"
+#include "platform/screen/render.h"
 
 namespace vardeks::testing {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace vardeks::sdl {
 

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/quit_signals.h"
+#include "platform/clock/quit_signals.h"
+#include "platform/clock/system_clock.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/video_drivers.h"
 #include "platform/sdl/wayland_connection.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x_errors.h"
-#include "platform/system_clock.h"
 
 namespace vardeks {
 

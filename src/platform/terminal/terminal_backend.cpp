@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/system_clock.h"
+#include "platform/clock/system_clock.h"
+#include "platform/screen/render.h"
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/libraries.h"
 #include "platform/terminal/session.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/desktop_pointer.h"
-#include "platform/render.h"
-#include "platform/system_clock.h"
-#include "platform/viewport.h"
+#include "platform/clock/system_clock.h"
+#include "platform/input/desktop_pointer.h"
+#include "platform/screen/render.h"
+#include "platform/screen/viewport.h"
 #include "platform/web/page.h"
 #include "platform/web/web_keys.h"
 
