@@ -13,6 +13,7 @@
 #include "board_world.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/glyph_reader.h"
+#include "platform/terminal/cell_characters.h"
 #include "platform/terminal/text_picture.h"
 #include "virtual_terminal.h"
 
@@ -80,15 +81,15 @@ TEST(TextPicture, EveryCellPictureBecomesTheCharactersOfItsLookInEveryMode) {
   const Case cases[] = {
       {1, 1, 0, false, CellLook::kCovered, U' '},
       {2, 1, openBit | 3, false, CellLook::kNumber, U'3'},
-      {3, 1, openBit, false, CellLook::kEmpty, U' '},
-      {4, 1, markBit, false, CellLook::kMarked, U' '},
+      {3, 1, openBit, false, CellLook::kNumber, U' '},
+      {4, 1, markBit, false, CellLook::kPlainMark, U' '},
       {5, 1, markBit | openBit | 2, false, CellLook::kCrossedOut, U' '},
-      {6, 1, bombBit | openBit, false, CellLook::kDisc, U' '},
-      {7, 1, openBit | 5, true, CellLook::kUnfinished, U'5'},
-      {8, 1, markBit | openBit | satisfiedBit, true, CellLook::kDisc, U' '},
+      {6, 1, bombBit | openBit, false, CellLook::kBomb, U' '},
+      {7, 1, openBit | 5, true, CellLook::kUnfinishedNumber, U'5'},
+      {8, 1, markBit | openBit | satisfiedBit, true, CellLook::kLayeredMark, U' '},
       {1, 2, openBit | 8, false, CellLook::kNumber, U'8'},
       {2, 2, openBit | satisfiedBit | 1, true, CellLook::kNumber, U'1'},
-      {3, 2, bombBit | openBit, false, CellLook::kDisc, U' '},
+      {3, 2, bombBit | openBit, false, CellLook::kBomb, U' '},
   };
   for (int mode : kGraphicsModes) {
     SCOPED_TRACE(::testing::Message() << "mode " << mode);
@@ -103,7 +104,8 @@ TEST(TextPicture, EveryCellPictureBecomesTheCharactersOfItsLookInEveryMode) {
       EXPECT_EQ(Text(field.Shown(picture, c.x, c.y)), Text(LookCharacters(c.look, c.digit)))
           << "cell " << c.x << "," << c.y << ", row " << field.At(c.x, c.y).first << ": "
           << RowText(picture, field.At(c.x, c.y).first);
-      EXPECT_EQ(field.Style(picture, c.x, c.y), c.look == CellLook::kUnfinished ? kReverse : 0)
+      EXPECT_EQ(field.Style(picture, c.x, c.y),
+                c.look == CellLook::kUnfinishedNumber ? kReverse : 0)
           << "cell " << c.x << "," << c.y;
     }
     EXPECT_FALSE(picture.cursorShown);
@@ -157,8 +159,8 @@ TEST(TextPicture, ExplosionNoiseDiffersFromEveryOtherLook) {
     field.w.platform.screen.PutImage(corner.x, corner.y, field.w.g.noiseImage, PutForm::kCopy);
     CharPicture picture = field.Read();
     std::u32string noise = field.Shown(picture, 3, 3);
-    for (CellLook look : {CellLook::kCovered, CellLook::kEmpty, CellLook::kMarked,
-                          CellLook::kCrossedOut, CellLook::kDisc}) {
+    for (CellLook look : {CellLook::kCovered, CellLook::kNumber, CellLook::kPlainMark,
+                          CellLook::kCrossedOut, CellLook::kLayeredMark}) {
       EXPECT_NE(noise, LookCharacters(look, U' ')) << Text(noise);
     }
     for (char32_t c : noise)
@@ -166,14 +168,35 @@ TEST(TextPicture, ExplosionNoiseDiffersFromEveryOtherLook) {
   }
 }
 
+// A cell's look is the one its picture got when it was put; once something else is drawn into
+// the picture, the screen no longer knows it and the cell shows what its pixels show.
+TEST(TextPicture, APictureDrawnIntoShowsItsPixelsInstead) {
+  for (int mode : kGraphicsModes) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
+    Field field(mode);
+    field.Draw(2, 2, openBit);
+    field.Draw(3, 2, openBit);
+    PixelPoint corner = CellImageCorner(field.w.g, field.w.g, 2, 2);
+    field.w.platform.screen.Pset(corner.x + 1, corner.y + 1);
+    CharPicture picture = field.Read();
+    EXPECT_EQ(Text(field.Shown(picture, 3, 2)), "  ");
+    EXPECT_EQ(Text(field.Shown(picture, 2, 2)), "\u2591 ") << "a lone lit point is a light shade";
+    field.Draw(2, 2, openBit);
+    EXPECT_EQ(Text(field.Shown(field.Read(), 2, 2)), "  ") << "put again, the picture is known";
+  }
+}
+
 TEST(TextPicture, LooksDifferInCharactersOrReverseVideo) {
-  const CellLook looks[] = {CellLook::kCovered,    CellLook::kEmpty,  CellLook::kNumber,
-                            CellLook::kUnfinished, CellLook::kMarked, CellLook::kCrossedOut,
-                            CellLook::kDisc,       CellLook::kNoise};
+  // The bomb shares the layered mark's look on purpose; a blank is a number without digit.
+  const std::pair<CellLook, char32_t> looks[] = {
+      {CellLook::kCovered, U' '},     {CellLook::kNumber, U' '},
+      {CellLook::kNumber, U'4'},      {CellLook::kUnfinishedNumber, U'4'},
+      {CellLook::kPlainMark, U' '},   {CellLook::kCrossedOut, U' '},
+      {CellLook::kLayeredMark, U' '}, {CellLook::kNoise, U' '}};
   std::set<std::pair<std::u32string, bool>> seen;
-  for (CellLook look : looks) {
-    bool reverse = look == CellLook::kUnfinished;
-    EXPECT_TRUE(seen.insert({LookCharacters(look, U'4'), reverse}).second)
+  for (auto [look, digit] : looks) {
+    bool reverse = look == CellLook::kUnfinishedNumber;
+    EXPECT_TRUE(seen.insert({LookCharacters(look, digit), reverse}).second)
         << "look " << static_cast<int>(look) << " is shown like another";
   }
 }

@@ -4,6 +4,7 @@
 // runs out of its cell.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -53,6 +54,13 @@ void Screen::Ellipse(int centreX, int centreY, double radius, double aspect) {
   halfWidth = std::clamp(halfWidth, 0.0, kLargestHalfAxis);
   halfHeight = std::clamp(halfHeight, 0.0, kLargestHalfAxis);
   InsideSet inside(halfWidth, halfHeight);
+  std::int64_t widest = inside.HalfSpan(0);
+  if (inside.rows >= 0 && widest <= INT_MAX / 2 && inside.rows <= INT_MAX / 2) {
+    pictures_.Drawn(
+        ViewRect{static_cast<int>(centreX - widest), static_cast<int>(centreY - inside.rows),
+                 static_cast<int>(2 * widest + 1), static_cast<int>(2 * inside.rows + 1)},
+        Stroke::kRound);
+  }
 
   std::int64_t firstRow = std::max<std::int64_t>(-inside.rows, -static_cast<std::int64_t>(centreY));
   std::int64_t lastRow =
@@ -88,6 +96,7 @@ void Screen::Fill(int x, int y) {
   const int width = mode_->width;
   const int height = mode_->height;
   std::vector<std::pair<int, int>> seeds{{x, y}};
+  ViewRect filled{x, y, 1, 1};
   while (!seeds.empty()) {
     auto [seedX, seedY] = seeds.back();
     seeds.pop_back();
@@ -100,6 +109,12 @@ void Screen::Fill(int x, int y) {
       ++right;
     for (int fillX = left; fillX <= right; ++fillX)
       PlotClipped(fillX, seedY, 1);
+    int filledRight = std::max(filled.x + filled.width, right + 1);
+    int filledBottom = std::max(filled.y + filled.height, seedY + 1);
+    filled.x = std::min(filled.x, left);
+    filled.y = std::min(filled.y, seedY);
+    filled.width = filledRight - filled.x;
+    filled.height = filledBottom - filled.y;
     for (int nextY : {seedY - 1, seedY + 1}) {
       if (nextY < 0 || nextY >= height) continue;
       bool inRun = false;
@@ -110,6 +125,7 @@ void Screen::Fill(int x, int y) {
       }
     }
   }
+  pictures_.Drawn(filled, Stroke::kRound);
   Changed();
 }
 

@@ -52,22 +52,6 @@ struct CharPicture {
 // A text screen with the pointer already in it.
 CharPicture FromText(const TextPicture& text);
 
-// The characters a field cell's picture shows as, two terminal cells for its two character
-// cells, and how.
-enum class CellLook {
-  kCovered,     // the hatch
-  kEmpty,       // uncovered, no number
-  kNumber,      // uncovered, its number printed on it
-  kUnfinished,  // a number on the inverted hatch
-  kMarked,      // solid
-  kCrossedOut,  // the box with a cross
-  kDisc,        // the layered variants' mark, and the bomb drawn from it
-  kNoise,       // the explosion, or any picture of no other look
-};
-
-// The two characters of a look; a number's digit stands in the second.
-std::u32string LookCharacters(CellLook look, char32_t digit);
-
 // A graphics screen read back: the characters printed on it, the field's cells as their
 // looks inside a frame of box-drawing characters, the cell cursor as the terminal's cursor
 // on an underlined cell, and a visible pointer (driver position in pixels) as reverse video.
