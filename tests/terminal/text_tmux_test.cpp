@@ -157,7 +157,7 @@ void ExpectScreenShowsBoard(const Board& board,
 
 TEST_P(TextGameInTmux, MenusFitTheTerminalInItsColours) {
   Start();
-  // The chosen item: bright white, or bold where the terminal has 8 colours or none.
+  // The chosen item: bold, and bright white where the terminal has 16 colours.
   VirtualTerminal vt(GetParam().columns, GetParam().rows, 8, 16);
   std::istringstream captured(tmux_->Capture(true));
   std::string text;
@@ -169,7 +169,7 @@ TEST_P(TextGameInTmux, MenusFitTheTerminalInItsColours) {
     const VirtualCell& cell = vt.Cell(row, static_cast<int>(at) + 1);
     bool plain = GetParam().noColor || GetParam().term != nullptr;
     EXPECT_EQ(cell.foreground, plain ? 7 : 15) << tmux_->Capture(true);
-    EXPECT_EQ(cell.bold, plain) << tmux_->Capture(true);
+    EXPECT_TRUE(cell.bold) << tmux_->Capture(true);
   }
   for (const char* item :
        {"Beginner", "Intermediate", "Expert", "Professional", "Custom", "Options...", "Exit"}) {

@@ -27,4 +27,10 @@ std::u32string LookCharacters(CellLook look, char32_t digit);
 // A shade for a character cell by how much of it is lit.
 char32_t Shade(int lit, int all);
 
+// The character sent for it to a terminal without UTF-8: ASCII itself, the box drawing as
+// '+', '-' and '|', the shades and blocks as '.', ':', '%' and '#', the disc as 'o', the
+// faces as '@'; '?' for any other. Every look of a cell stays distinct in it.
+// Changed: docs/decisions.md#ascii-without-utf8-locale
+char AsciiFor(char32_t character);
+
 }  // namespace vardeks::terminal

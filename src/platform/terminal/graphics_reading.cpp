@@ -243,6 +243,28 @@ void PutField(CharPicture& picture, const Screen& screen, const GlyphReader& gly
   }
 }
 
+// The terminal cursor on the field cell whose two characters hold the point, both of them
+// underlined; false where no cell's characters are there.
+// Changed: docs/decisions.md#text-cursor-is-terminal-cursor
+bool CursorOnCell(CharPicture& picture, const DisplayMode& mode, const FieldGeometry& field,
+                  const FoundField& found, int row, int column) {
+  for (int cellRow = 0; cellRow < found.rows; ++cellRow) {
+    if (NumberRow(mode, field, found, cellRow) != row) continue;
+    for (int cellColumn = 0; cellColumn < found.columns; ++cellColumn) {
+      int number = NumberColumn(mode, field, found, cellColumn);
+      if (column != number && column != number - 1) continue;
+      if (number < 2 || number > picture.columns) return false;
+      picture.At(row, number - 1).style |= kUnderline;
+      picture.At(row, number).style |= kUnderline;
+      picture.cursorShown = true;
+      picture.cursorRow = row;
+      picture.cursorColumn = number;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CharPicture ReadGraphics(const Screen& screen, const GlyphReader& glyphs,
@@ -269,7 +291,11 @@ CharPicture ReadGraphics(const Screen& screen, const GlyphReader& glyphs,
   if (pointer) {
     int row = std::clamp(pointer->y / mode.charHeight + 1, 1, mode.rows);
     int column = std::clamp(pointer->x / mode.charWidth + 1, 1, mode.columns);
-    picture.At(row, column).style ^= kReverse;
+    // On the field the pointer is the current cell, which the cursor shows as it shows the
+    // outline; a reversed character under a block cursor would look like any other.
+    if (!found || !CursorOnCell(picture, mode, field, *found, row, column)) {
+      picture.At(row, column).style ^= kReverse;
+    }
   }
   return picture;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/screen/cp437.h"
+#include "platform/terminal/cell_characters.h"
 #include "platform/terminal/text_picture.h"
 
 namespace vardeks::terminal {
@@ -24,6 +25,8 @@ std::string Sgr(const CharCell& cell, bool plain, ColourDepth depth) {
   bool bright = (cell.attribute & 8) != 0;
   switch (depth) {
     case ColourDepth::kSixteen:
+      // Bright as well as bold: colour 15 and colour 7 differ little on many palettes.
+      if (bright) sgr += ";1";
       sgr += ";" + AnsiColours(cell.attribute);
       break;
     case ColourDepth::kEightBold:
@@ -41,14 +44,21 @@ std::string Sgr(const CharCell& cell, bool plain, ColourDepth depth) {
 }  // namespace
 
 // Changed: docs/decisions.md#colours-follow-terminal
-ColourDepth ChooseColours(std::string_view term, bool noColor) {
-  if (noColor) return ColourDepth::kNone;
+ColourDepth ChooseColours(std::string_view term, bool noColor,
+                          const std::optional<TerminfoFacts>& facts) {
+  if (noColor || (facts && facts->colours < 8)) return ColourDepth::kNone;
   if (term == "linux" || term.starts_with("linux-")) return ColourDepth::kEightBold;
   return ColourDepth::kSixteen;
 }
 
+std::string ClearFor(const CharPicture& picture, ColourDepth depth) {
+  // Changed: docs/decisions.md#text-screens-black
+  if (!picture.plain && depth != ColourDepth::kNone) return "\x1b[0;40m\x1b[2J";
+  return "\x1b[0m\x1b[2J";
+}
+
 std::string PaintPicture(const std::optional<CharPicture>& before, const CharPicture& after,
-                         const CharWindow& window, ColourDepth depth) {
+                         const CharWindow& window, ColourDepth depth, Charset charset) {
   bool known = before && before->columns == after.columns && before->rows == after.rows &&
                before->plain == after.plain;
   CharPicture cleared = after;
@@ -83,7 +93,11 @@ std::string PaintPicture(const std::optional<CharPicture>& before, const CharPic
         out += sgr;
         colours = sgr;
       }
-      out += Utf8(cell.character);
+      if (charset == Charset::kAscii) {
+        out += AsciiFor(cell.character);
+      } else {
+        out += Utf8(cell.character);
+      }
       atRow = row;
       atColumn = column + 1;
     }

@@ -35,6 +35,7 @@ struct SignalState {
   int wakeRead = -1;
   HandlerPipe wake;
   std::atomic<bool> resized{false};
+  std::atomic<bool> continued{false};
 };
 SignalState signalState;
 
@@ -63,6 +64,46 @@ void OnCrash(int signal) {
 }
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+void OnStop(int);
+
+void Catch(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+// Ctrl+Z or SIGTSTP: the terminal is given back as it was, and the game stops as any
+// program does; on SIGCONT the handler is set again and the game takes the terminal back.
+// Changed: docs/decisions.md#terminal-suspends
+void OnStop(int) {
+  int saved = errno;
+  int output = signalState.output.load();
+  if (output >= 0) {
+    [[maybe_unused]] ssize_t written = write(output, kGiveBack.data(), kGiveBack.size());
+    tcsetattr(signalState.input.load(), TCSADRAIN, &signalState.saved);
+  }
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  Catch(SIGTSTP, OnStop, SA_RESTART);
+  errno = saved;
+}
+
+// Also after SIGSTOP, which no handler sees: whoever ran meanwhile may have changed the
+// terminal, so it is taken again and drawn whole.
+void OnContinue(int) {
+  int saved = errno;
+  signalState.continued = true;
+  Wake('c');
+  errno = saved;
+}
 
 }  // namespace
 
@@ -93,9 +134,10 @@ Session::Session(int input, int output, const termios& saved)
   action.sa_flags = SA_RESETHAND;
   for (int signal : kCrashSignals)
     sigaction(signal, &action, nullptr);
+  Catch(SIGCONT, OnContinue, SA_RESTART);
 
-  // Raw input, but Ctrl+C still interrupts (and quits as closing the window does); the
-  // suspend and quit characters would stop or kill the game behind the player's back.
+  // Raw input, but Ctrl+C still interrupts (and quits as closing the window does) and Ctrl+Z
+  // suspends; the quit character would kill the game without saving.
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~OPOST;
@@ -106,8 +148,12 @@ Session::Session(int input, int output, const termios& saved)
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   // Changed: docs/decisions.md#terminal-ctrl-c
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw_ = raw;
+  // A stop signal ignored at start (a shell without job control) stays ignored.
+  struct sigaction found {};
+  sigaction(SIGTSTP, nullptr, &found);
+  if (found.sa_handler == SIG_DFL) Catch(SIGTSTP, OnStop, SA_RESTART);
   tcsetattr(input_, TCSAFLUSH, &raw);
   Write(kTake);
 }
@@ -121,6 +167,10 @@ Session::~Session() {
   sigaction(SIGWINCH, &action, nullptr);
   for (int signal : kCrashSignals)
     sigaction(signal, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
+  struct sigaction found {};
+  sigaction(SIGTSTP, nullptr, &found);
+  if (found.sa_handler == OnStop) sigaction(SIGTSTP, &action, nullptr);
   // A resize handler may still be writing in another thread: the descriptor is closed when
   // it is done, so that no wake-up can land in a file opened later under its number.
   int wakeWrite = signalState.wake.Stop();
@@ -219,6 +269,14 @@ bool Session::TakeResize() {
 bool Session::TakeQuit() {
   DrainWakeups();
   return quitSignals_.Take();
+}
+
+bool Session::TakeContinued() {
+  DrainWakeups();
+  if (!signalState.continued.exchange(false) || restored_) return false;
+  tcsetattr(input_, TCSADRAIN, &raw_);
+  Write(kTake);
+  return true;
 }
 
 bool Session::TakeGone() {

@@ -1,7 +1,8 @@
 #pragma once
 // The terminal itself: raw mode, the alternate screen, mouse reporting and the cursor are
-// taken on opening and always given back, on a normal end, on a fatal error and on a crash
-// signal. Waiting sleeps in poll(2) on the terminal and on the signals that concern it.
+// taken on opening and always given back, on a normal end, on a fatal error, on a crash
+// signal and while the game is stopped. Waiting sleeps in poll(2) on the terminal and on the
+// signals that concern it.
 
 #include <termios.h>
 
@@ -41,6 +42,9 @@ class Session {
   bool TakeResize();
   // Whether SIGINT, SIGTERM or SIGHUP came since the last question.
   bool TakeQuit();
+  // Whether the game was stopped (Ctrl+Z, SIGTSTP, SIGSTOP) and continued since the last
+  // question; the terminal is then taken again, and its screen is to be drawn whole.
+  bool TakeContinued();
   // Whether the terminal went away since the last question: its input ended or failed, as
   // when the terminal's window is closed and the hangup signal is ignored or never comes.
   bool TakeGone();
@@ -52,6 +56,7 @@ class Session {
   int input_;
   int output_;
   termios saved_;
+  termios raw_{};
   bool restored_ = false;
   bool inputClosed_ = false;
   bool quitFromInput_ = false;

@@ -55,13 +55,16 @@ std::optional<CharWindow> PlaceWindow(const CharPicture& picture, int terminalCo
       break;
     }
   }
-  if (picture.cursorShown) {
-    first = first == 0 ? picture.cursorRow : std::min(first, picture.cursorRow);
-    last = std::max(last, picture.cursorRow);
-  }
   if (first != 0) {
     if (last > top + window.rows - 1) top = last - window.rows + 1;
     if (first < top) top = first;
+  }
+  // Changed: docs/decisions.md#terminal-needs-23-rows
+  // Where what is drawn does not fit, the cursor is shown before all else: the window moves
+  // with it as little as it must.
+  if (picture.cursorShown) {
+    if (picture.cursorRow < top) top = picture.cursorRow;
+    if (picture.cursorRow > top + window.rows - 1) top = picture.cursorRow - window.rows + 1;
   }
   window.top = std::clamp(top, 1, lastTop);
   return window;

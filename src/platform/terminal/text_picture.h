@@ -16,6 +16,7 @@
 #include "platform/input/mouse_driver.h"
 #include "platform/screen/glyph_reader.h"
 #include "platform/screen/screen.h"
+#include "platform/terminal/terminal_type.h"
 #include "platform/terminal/text_screen.h"
 
 namespace vardeks::terminal {
@@ -53,16 +54,25 @@ struct CharPicture {
 CharPicture FromText(const TextPicture& text);
 
 // A graphics screen read back: the characters printed on it, the field's cells as their
-// looks inside a frame of box-drawing characters, the cell cursor as the terminal's cursor
-// on an underlined cell, and a visible pointer (driver position in pixels) as reverse video.
+// looks inside a frame of box-drawing characters, the cell cursor and a visible pointer on a
+// field cell as the terminal's cursor on that underlined cell, and a visible pointer
+// anywhere else (driver position in pixels) as reverse video.
 CharPicture ReadGraphics(const Screen& screen, const GlyphReader& glyphs,
                          std::optional<PointerPosition> pointer);
 
-// Which colours the terminal is sent: its 16 colours; 8 colours with bold for the bright
-// ones (the Linux console); or none, attributes only, when NO_COLOR is set.
+// Which colours the terminal is sent: its 16 colours, the bright ones bold as well; 8
+// colours with bold for the bright ones (the Linux console); or none, attributes only, when
+// NO_COLOR is set or the terminal's entry gives it fewer than 8 colours.
+// Changed: docs/decisions.md#colours-follow-terminal
 enum class ColourDepth { kSixteen, kEightBold, kNone };
 
-ColourDepth ChooseColours(std::string_view term, bool noColor);
+ColourDepth ChooseColours(std::string_view term, bool noColor,
+                          const std::optional<TerminfoFacts>& facts = std::nullopt);
+
+// The bytes that clear the terminal for the picture: to colour 0 where the picture has the
+// PC's colours and the terminal is sent colours, so that a text screen is one black page on
+// any theme; to the terminal's own background otherwise.
+std::string ClearFor(const CharPicture& picture, ColourDepth depth);
 
 // The part of the picture the terminal shows: rows `top` to `top` + `rows` - 1 of it, with
 // its top left cell at `origin` in the terminal.
@@ -75,15 +85,17 @@ struct CharWindow {
 
 // The picture centred in the terminal, or nothing when the terminal is too small for a
 // screen of the game. A picture taller than the terminal shows the rows that hold
-// something; the window stays where it was (`previousTop`) while they fit in it.
+// something, from the first, and always the cursor's; the window stays where it was
+// (`previousTop`) while they fit in it.
 std::optional<CharWindow> PlaceWindow(const CharPicture& picture, int terminalColumns,
                                       int terminalRows, int previousTop);
 
-// The bytes that turn a terminal showing `before` in this window (nothing: a cleared or
-// unknown screen) into one showing `after`. A cleared screen counts as blanks in colour 7
-// on 0, or in the terminal's own colours.
+// The bytes that turn a terminal showing `before` in this window (nothing: a screen cleared
+// by ClearFor) into one showing `after`, in UTF-8 or in ASCII alone. A cleared screen counts
+// as blanks in colour 7 on 0, or in the terminal's own colours.
 std::string PaintPicture(const std::optional<CharPicture>& before, const CharPicture& after,
-                         const CharWindow& window, ColourDepth depth);
+                         const CharWindow& window, ColourDepth depth,
+                         Charset charset = Charset::kUtf8);
 
 // The mouse driver position under the middle of a terminal cell (from 0): the middle pixel
 // of the character cell, or the middle of the text mode's 8 x 8 driver cell, clamped into
