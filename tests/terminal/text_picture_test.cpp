@@ -133,14 +133,14 @@ TEST(TextPicture, FrameStatusLineCursorAndPointer) {
     EXPECT_EQ(RowText(picture, status.row - 2).find(Text(U"\u263b")), 32u)
         << "the win symbol on the status line: " << RowText(picture, status.row - 2);
     EXPECT_EQ(Text(field.Shown(picture, 4, 5)), " 6") << RowText(picture, field.At(4, 5).first);
-    EXPECT_EQ(field.Style(picture, 4, 5), kUnderline);
+    EXPECT_EQ(field.Style(picture, 4, 5), 0) << "the cursor alone marks the cell";
     EXPECT_TRUE(picture.cursorShown);
     EXPECT_EQ(picture.cursorRow, field.At(4, 5).first);
     EXPECT_EQ(picture.cursorColumn, field.At(4, 5).second + 1);
     // The pointer on a cell is the current cell: the cursor moves there, and no character
     // is reversed under it.
     CharPicture pointed = field.Read(pointer);
-    EXPECT_EQ(field.Style(pointed, 7, 7), kUnderline);
+    EXPECT_EQ(field.Style(pointed, 7, 7), 0);
     EXPECT_TRUE(pointed.cursorShown);
     EXPECT_EQ(pointed.cursorRow, pointerRow);
     EXPECT_EQ(pointed.cursorColumn, pointerColumn + 1);
@@ -393,11 +393,19 @@ TEST(TextPicture, PaintedFieldShowsInATerminalAndACellChangeIsSmall) {
   vt.Run(change);
   auto [row, column] = field.At(4, 4);
   EXPECT_EQ(vt.Cell(row - window.top + 1, column + 1).character, U'2');
-  EXPECT_TRUE(vt.Cell(row - window.top + 1, column + 1).underline);
+  EXPECT_FALSE(vt.Cell(row - window.top + 1, column + 1).underline);
   EXPECT_TRUE(vt.CursorVisible());
   EXPECT_EQ(vt.CursorRow(), row - window.top + 1);
   EXPECT_EQ(vt.CursorColumn(), column + 1);
   EXPECT_EQ(PaintPicture(second, second, window, ColourDepth::kSixteen), "");
+  // The cursor to the next cell costs one cursor position: no cell changes.
+  ToggleCellCursor(field.w.g, 4, 4);
+  ToggleCellCursor(field.w.g, 5, 4);
+  CharPicture third = field.Read();
+  std::string move = PaintPicture(second, third, window, ColourDepth::kSixteen);
+  EXPECT_LE(move.size(), 16u) << move;
+  vt.Run(move);
+  EXPECT_EQ(vt.CursorColumn(), field.At(5, 4).second + 1);
 }
 
 }  // namespace

@@ -232,7 +232,6 @@ void PutField(CharPicture& picture, const Screen& screen, const GlyphReader& gly
       std::uint8_t style =
           put != nullptr && put->look == CellLook::kUnfinishedNumber ? kReverse : 0;
       if (CursorAround(pixels, field, px, py)) {
-        style |= kUnderline;
         picture.cursorShown = true;
         picture.cursorRow = row;
         picture.cursorColumn = column;
@@ -243,8 +242,8 @@ void PutField(CharPicture& picture, const Screen& screen, const GlyphReader& gly
   }
 }
 
-// The terminal cursor on the field cell whose two characters hold the point, both of them
-// underlined; false where no cell's characters are there.
+// The terminal cursor on the field cell whose two characters hold the point; false where no
+// cell's characters are there.
 // Changed: docs/decisions.md#text-cursor-is-terminal-cursor
 bool CursorOnCell(CharPicture& picture, const DisplayMode& mode, const FieldGeometry& field,
                   const FoundField& found, int row, int column) {
@@ -254,8 +253,6 @@ bool CursorOnCell(CharPicture& picture, const DisplayMode& mode, const FieldGeom
       int number = NumberColumn(mode, field, found, cellColumn);
       if (column != number && column != number - 1) continue;
       if (number < 2 || number > picture.columns) return false;
-      picture.At(row, number - 1).style |= kUnderline;
-      picture.At(row, number).style |= kUnderline;
       picture.cursorShown = true;
       picture.cursorRow = row;
       picture.cursorColumn = number;

@@ -19,7 +19,6 @@ std::string Sgr(const CharCell& cell, bool plain, ColourDepth depth) {
   std::string sgr = "\x1b[0";
   if (plain) {
     if (cell.style & kReverse) sgr += ";7";
-    if (cell.style & kUnderline) sgr += ";4";
     return sgr + "m";
   }
   bool bright = (cell.attribute & 8) != 0;

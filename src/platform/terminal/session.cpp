@@ -21,10 +21,14 @@ namespace vardeks::terminal {
 namespace {
 
 // Alternate screen, hidden cursor, no autowrap (the last cell of the last row would scroll
-// the screen), mouse reports with the buttons held while moving, in the SGR encoding.
+// the screen), mouse reports with the buttons held while moving, in the SGR encoding, and an
+// underline cursor, which leaves the character under it readable (a block cursor on a reversed
+// or shaded character looks like any other). Given back with the terminal's own cursor shape.
+// Changed: docs/decisions.md#text-cursor-is-terminal-cursor
 constexpr std::string_view kTake =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view kGiveBack = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[4 q\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kGiveBack =
+    "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // A signal handler has nothing but static storage to reach: what a crash must restore, and
 // the pipe that wakes the sleep. Set while a session is open; one session a process.

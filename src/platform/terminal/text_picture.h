@@ -21,16 +21,15 @@
 
 namespace vardeks::terminal {
 
-// Terminal attributes of a character of a graphics screen, which is shown in the terminal's
+// The terminal attribute of a character of a graphics screen, which is shown in the terminal's
 // own foreground and background.
 inline constexpr std::uint8_t kReverse = 1;
-inline constexpr std::uint8_t kUnderline = 2;
 
 struct CharCell {
   char32_t character = U' ';
   // Text screens: the PC colours, foreground | background << 4.
   std::uint8_t attribute = 7;
-  // Graphics screens: kReverse | kUnderline.
+  // Graphics screens: kReverse or 0.
   std::uint8_t style = 0;
   friend bool operator==(const CharCell&, const CharCell&) = default;
 };
@@ -55,8 +54,8 @@ CharPicture FromText(const TextPicture& text);
 
 // A graphics screen read back: the characters printed on it, the field's cells as their
 // looks inside a frame of box-drawing characters, the cell cursor and a visible pointer on a
-// field cell as the terminal's cursor on that underlined cell, and a visible pointer
-// anywhere else (driver position in pixels) as reverse video.
+// field cell as the terminal's cursor on that cell, and a visible pointer anywhere else
+// (driver position in pixels) as reverse video.
 CharPicture ReadGraphics(const Screen& screen, const GlyphReader& glyphs,
                          std::optional<PointerPosition> pointer);
 
