@@ -7,11 +7,12 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tmux.h"
@@ -57,6 +58,24 @@ std::pair<int, int> Find(const std::string& capture, const std::string& text, bo
     return {row, static_cast<int>(at) + 1};
   }
   return {0, 0};
+}
+
+// The first SGR sequence in the text that sets a colour (30 to 38, 40 to 48, 90 to 97, 100
+// to 107), without its ESC; "" when none does.
+std::string ColourSet(const std::string& text) {
+  for (std::size_t at = text.find("\x1b["); at != std::string::npos;
+       at = text.find("\x1b[", at + 1)) {
+    std::size_t end = text.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || text[end] != 'm') continue;
+    std::istringstream parameters(text.substr(at + 2, end - at - 2));
+    for (std::string number; std::getline(parameters, number, ';');) {
+      int n = number.empty() ? 0 : std::stoi(number);
+      if ((n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) ||
+          (n >= 100 && n <= 107))
+        return text.substr(at + 1, end - at);
+    }
+  }
+  return "";
 }
 
 class MenusInTmux : public testing::TestWithParam<int> {
@@ -165,8 +184,26 @@ TEST(TerminalInShell, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   tmux.Literal("cd " + Quote(folder.Path().string()) + " && " + VARDEKS_GAME + " --terminal");
   tmux.Keys({"Enter"});
   ASSERT_TRUE(Shows(tmux, "Beginner")) << tmux.Capture();
+  // A "Trebolmasky" game, whose clock runs from the start.
+  tmux.Keys({"Up", "Up", "Enter"});
+  ASSERT_TRUE(Shows(tmux, "Trebolmasky")) << tmux.Capture();
+  tmux.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(Shows(tmux, "Options...")) << tmux.Capture();
   tmux.Keys({"Enter"});
-  ASSERT_TRUE(Shows(tmux, CoveredCells(8))) << tmux.Capture();
+  ASSERT_TRUE(Shows(tmux, "\u2510")) << tmux.Capture();
+  // The clock: the last number on the status line above the field's frame.
+  auto clock = [&] {
+    std::istringstream lines(tmux.Capture());
+    std::string previous;
+    for (std::string line; std::getline(lines, line); previous = line) {
+      if (line.find("\u2510") == std::string::npos) continue;
+      std::size_t end = previous.find_last_of("0123456789");
+      if (end == std::string::npos) return -1;
+      std::size_t start = previous.find_last_not_of("0123456789", end) + 1;
+      return std::stoi(previous.substr(start, end - start + 1));
+    }
+    return -1;
+  };
   auto givenBack = [&] {
     return Tmux::Eventually([&] {
       return tmux.Format("#{alternate_on}#{cursor_flag}#{mouse_any_flag}#{mouse_button_flag}") ==
@@ -175,17 +212,19 @@ TEST(TerminalInShell, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     });
   };
   auto takenAgain = [&] {
-    // The whole field drawn again, in the alternate screen, with the mouse reported.
+    // The whole field drawn again, its frame from corner to corner, in the alternate screen,
+    // with the mouse reported.
     return Tmux::Eventually([&] {
       std::string capture = tmux.Capture();
-      int rows = 0;
-      for (std::size_t at = capture.find(CoveredCells(8)); at != std::string::npos;
-           at = capture.find(CoveredCells(8), at + 1))
-        ++rows;
-      return rows == 8 && tmux.Format("#{alternate_on}#{mouse_button_flag}") == "11";
+      return capture.find("\u250c") != std::string::npos &&
+             capture.find("\u2518") != std::string::npos &&
+             capture.find("$ ") == std::string::npos &&
+             tmux.Format("#{alternate_on}#{mouse_button_flag}") == "11";
     });
   };
   for (const char* how : {"Ctrl+Z", "SIGTSTP"}) {
+    int stoppedAt = clock();
+    ASSERT_GE(stoppedAt, 0) << tmux.Capture();
     if (std::string(how) == "Ctrl+Z") {
       tmux.Keys({"C-z"});
     } else {
@@ -203,9 +242,14 @@ TEST(TerminalInShell, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
                              << tmux.Format("#{alternate_on}#{cursor_flag}#{mouse_any_flag}")
                              << "\n"
                              << tmux.Capture();
+    // The seconds it is stopped count as late ticks do.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     tmux.Literal("fg");
     tmux.Keys({"Enter"});
     ASSERT_TRUE(takenAgain()) << how << "\n" << tmux.Capture();
+    EXPECT_TRUE(Tmux::Eventually([&] { return clock() >= stoppedAt + 2; }))
+        << how << ": the clock at " << clock() << "\n"
+        << tmux.Capture();
   }
   // The keys work: Escape leaves the game, Up and Enter choose "Exit".
   tmux.Keys({"Escape"});
@@ -236,11 +280,7 @@ TEST(TerminalTypeInTmux, DumbIsRefusedAndVt100GetsAttributesAlone) {
     // tmux keeps what its pane was sent: bold for the highlighted item, no colour at all.
     std::string escapes = tmux.Capture(true);
     EXPECT_NE(escapes.find("\x1b[1m"), std::string::npos) << escapes;
-    std::smatch colour;
-    EXPECT_FALSE(std::regex_search(
-        escapes, colour, std::regex("\x1b\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]")))
-        << colour.str(0).substr(1) << "\n"
-        << escapes;
+    EXPECT_EQ(ColourSet(escapes), "") << escapes;
     // Nothing was asked that tmux would show in the pane's title.
     EXPECT_EQ(tmux.Format("#{pane_title}").find("Gi="), std::string::npos)
         << tmux.Format("#{pane_title}");

@@ -195,15 +195,17 @@ TEST(TextPicture, APictureDrawnIntoShowsItsPixelsInstead) {
   }
 }
 
+// Every look a cell shows, with the digit of a number. The bomb shares the layered mark's look
+// on purpose; a blank is a number without digit.
+constexpr std::pair<CellLook, char32_t> kEveryLook[] = {
+    {CellLook::kCovered, U' '},     {CellLook::kNumber, U' '},
+    {CellLook::kNumber, U'4'},      {CellLook::kUnfinishedNumber, U'4'},
+    {CellLook::kPlainMark, U' '},   {CellLook::kCrossedOut, U' '},
+    {CellLook::kLayeredMark, U' '}, {CellLook::kNoise, U' '}};
+
 TEST(TextPicture, LooksDifferInCharactersOrReverseVideo) {
-  // The bomb shares the layered mark's look on purpose; a blank is a number without digit.
-  const std::pair<CellLook, char32_t> looks[] = {
-      {CellLook::kCovered, U' '},     {CellLook::kNumber, U' '},
-      {CellLook::kNumber, U'4'},      {CellLook::kUnfinishedNumber, U'4'},
-      {CellLook::kPlainMark, U' '},   {CellLook::kCrossedOut, U' '},
-      {CellLook::kLayeredMark, U' '}, {CellLook::kNoise, U' '}};
   std::set<std::pair<std::u32string, bool>> seen;
-  for (auto [look, digit] : looks) {
+  for (auto [look, digit] : kEveryLook) {
     bool reverse = look == CellLook::kUnfinishedNumber;
     EXPECT_TRUE(seen.insert({LookCharacters(look, digit), reverse}).second)
         << "look " << static_cast<int>(look) << " is shown like another";
@@ -213,13 +215,8 @@ TEST(TextPicture, LooksDifferInCharactersOrReverseVideo) {
 // A terminal without UTF-8 gets ASCII alone, in which every look stays its own on a
 // monochrome screen.
 TEST(TextPicture, AsciiLooksAreDistinctAndTheScreenIsAscii) {
-  const std::pair<CellLook, char32_t> looks[] = {
-      {CellLook::kCovered, U' '},     {CellLook::kNumber, U' '},
-      {CellLook::kNumber, U'4'},      {CellLook::kUnfinishedNumber, U'4'},
-      {CellLook::kPlainMark, U' '},   {CellLook::kCrossedOut, U' '},
-      {CellLook::kLayeredMark, U' '}, {CellLook::kNoise, U' '}};
   std::set<std::pair<std::string, bool>> seen;
-  for (auto [look, digit] : looks) {
+  for (auto [look, digit] : kEveryLook) {
     std::string ascii;
     for (char32_t c : LookCharacters(look, digit))
       ascii += AsciiFor(c);

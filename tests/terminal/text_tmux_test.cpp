@@ -43,31 +43,13 @@ struct Size {
 
 // What a terminal without UTF-8 is sent for the characters the game shows.
 char32_t AsciiOf(char32_t c) {
-  switch (c) {
-    case U'\u2592':
-      return U':';
-    case U'\u2588':
-      return U'#';
-    case U'\u2022':
-      return U'o';
-    case U'\u2591':
-      return U'.';
-    case U'\u2593':
-      return U'%';
-    case U'\u250c':
-    case U'\u2510':
-    case U'\u2514':
-    case U'\u2518':
-      return U'+';
-    case U'\u2500':
-      return U'-';
-    case U'\u2502':
-      return U'|';
-    case U'\u263b':
-      return U'@';
-    default:
-      return c;
-  }
+  static constexpr std::pair<char32_t, char32_t> kAscii[] = {
+      {U'\u2592', U':'}, {U'\u2588', U'#'}, {U'\u2022', U'o'}, {U'\u2591', U'.'},
+      {U'\u2593', U'%'}, {U'\u250c', U'+'}, {U'\u2510', U'+'}, {U'\u2514', U'+'},
+      {U'\u2518', U'+'}, {U'\u2500', U'-'}, {U'\u2502', U'|'}, {U'\u263b', U'@'}};
+  for (auto [unicode, ascii] : kAscii)
+    if (c == unicode) return ascii;
+  return c;
 }
 
 std::vector<std::u32string> Lines(const std::string& text) {
