@@ -182,7 +182,7 @@ std::vector<std::string> TerminalSeedInputs() {
       "\x9b<M\x1b[ D",
       "\xcb\x9b\x1b[*D",
       // A terminfo entry's header and sections, and clicks far outside a 23-row screen.
-      std::string("\x06\x00\x02\x00\x0e\x00\x0b\x00\x04\x00xterm\x00\x01\x01", 20),
+      std::string("\x06\x00\x02\x00\x0e\x00\x0b\x00\x04\x00xterm\x00\x01\x01", 18),
       "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<0;65535;65535M\x1b[<35;80;23M\x1b[<35;0;0M",
   };
 }

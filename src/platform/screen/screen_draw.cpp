@@ -109,10 +109,12 @@ void Screen::DrawShape(int x1, int y1, int x2, int y2, int colour, LineShape sha
 
 void Screen::Line(int x1, int y1, int x2, int y2, int colour, LineShape shape) {
   DrawShape(x1, y1, x2, y2, colour, shape);
-  int left = std::min(x1, x2);
-  int top = std::min(y1, y2);
-  int width = std::max(x1, x2) - left + 1;
-  int height = std::max(y1, y2) - top + 1;
+  // Only what lies on the screen, and a pixel around it, can touch a picture.
+  auto clip = [](int value, int size) { return std::clamp(value, -1, size); };
+  int left = clip(std::min(x1, x2), mode_->width);
+  int top = clip(std::min(y1, y2), mode_->height);
+  int width = clip(std::max(x1, x2), mode_->width) - left + 1;
+  int height = clip(std::max(y1, y2), mode_->height) - top + 1;
   if (shape == LineShape::kBox) {
     // A box's outline touches only what lies under its four sides: the cell cursor drawn
     // around a picture leaves it as it is.

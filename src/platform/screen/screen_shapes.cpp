@@ -4,7 +4,6 @@
 // runs out of its cell.
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -54,12 +53,17 @@ void Screen::Ellipse(int centreX, int centreY, double radius, double aspect) {
   halfWidth = std::clamp(halfWidth, 0.0, kLargestHalfAxis);
   halfHeight = std::clamp(halfHeight, 0.0, kLargestHalfAxis);
   InsideSet inside(halfWidth, halfHeight);
-  std::int64_t widest = inside.HalfSpan(0);
-  if (inside.rows >= 0 && widest <= INT_MAX / 2 && inside.rows <= INT_MAX / 2) {
-    pictures_.Drawn(
-        ViewRect{static_cast<int>(centreX - widest), static_cast<int>(centreY - inside.rows),
-                 static_cast<int>(2 * widest + 1), static_cast<int>(2 * inside.rows + 1)},
-        Stroke::kRound);
+  {
+    // The part of the ellipse's box on the screen, and a pixel around it.
+    std::int64_t widest = inside.HalfSpan(0);
+    auto clip = [](std::int64_t value, int size) {
+      return static_cast<int>(std::clamp<std::int64_t>(value, -1, size));
+    };
+    int left = clip(centreX - widest, mode_->width);
+    int top = clip(centreY - inside.rows, mode_->height);
+    int right = clip(centreX + widest, mode_->width);
+    int bottom = clip(centreY + inside.rows, mode_->height);
+    pictures_.Drawn(ViewRect{left, top, right - left + 1, bottom - top + 1}, Stroke::kRound);
   }
 
   std::int64_t firstRow = std::max<std::int64_t>(-inside.rows, -static_cast<std::int64_t>(centreY));
