@@ -188,29 +188,50 @@ FieldArea AreaOf(const DisplayMode& mode, const FieldGeometry& field, const Foun
           NumberColumn(mode, field, found, found.columns - 1) + 1};
 }
 
-// The two characters of the cell picture at (px, py), as the screen knows it; where the
-// screen has no picture of the cell's size there, what the pixels show.
-std::u32string CellCharacters(const Screen& screen, const GlyphReader& glyphs, const Pixels& pixels,
-                              const FieldGeometry& field, int px, int py, int row, int column) {
-  const CellPicture* picture = screen.Pictures().At(px, py);
-  if (picture == nullptr || picture->area.width != field.imageWidth ||
-      picture->area.height != field.imageHeight) {
-    return {Glyph(screen, glyphs, pixels, row, column - 1),
-            Glyph(screen, glyphs, pixels, row, column)};
-  }
-  switch (picture->look) {
+// The two characters of a cell picture the screen knows, its number read from the glyph
+// printed on it.
+std::u32string LookOfPicture(const CellPicture& picture, const Screen& screen,
+                             const GlyphReader& glyphs, const FieldGeometry& field, int row,
+                             int column) {
+  switch (picture.look) {
     case CellLook::kNumber:
     case CellLook::kUnfinishedNumber: {
       std::optional<std::uint8_t> digit =
           glyphs.DigitAt(screen, row, column, -field.numberY, field.imageHeight - field.numberY);
-      return LookCharacters(picture->look, digit ? static_cast<char32_t>(*digit) : U' ');
+      return LookCharacters(picture.look, digit ? static_cast<char32_t>(*digit) : U' ');
     }
     case CellLook::kNoise:
-      return {picture->halfLit[0] ? kDarkShade : kLightShade,
-              picture->halfLit[1] ? kDarkShade : kLightShade};
-    default:
-      return LookCharacters(picture->look, U' ');
+      return {picture.halfLit[0] ? kDarkShade : kLightShade,
+              picture.halfLit[1] ? kDarkShade : kLightShade};
+    case CellLook::kCovered:
+    case CellLook::kPlainMark:
+    case CellLook::kCrossedOut:
+    case CellLook::kLayeredMark:
+    case CellLook::kBomb:
+      break;
   }
+  return LookCharacters(picture.look, U' ');
+}
+
+// The field cell whose picture's top left corner is (px, py) and whose number's character is
+// (row, column): the characters of the look the screen knows for its picture, or, where the
+// screen has no picture of the cell's size there, what the pixels show.
+void PutCell(CharPicture& picture, const Screen& screen, const GlyphReader& glyphs,
+             const Pixels& pixels, const FieldGeometry& field, int px, int py, int row,
+             int column) {
+  const CellPicture* put = screen.Pictures().At(px, py);
+  std::u32string characters;
+  std::uint8_t style = 0;
+  if (put != nullptr && put->area.width == field.imageWidth &&
+      put->area.height == field.imageHeight) {
+    characters = LookOfPicture(*put, screen, glyphs, field, row, column);
+    if (put->look == CellLook::kUnfinishedNumber) style = kReverse;
+  } else {
+    characters = {Glyph(screen, glyphs, pixels, row, column - 1),
+                  Glyph(screen, glyphs, pixels, row, column)};
+  }
+  picture.At(row, column - 1) = CharCell{characters[0], 7, style};
+  picture.At(row, column) = CharCell{characters[1], 7, style};
 }
 
 void PutField(CharPicture& picture, const Screen& screen, const GlyphReader& glyphs,
@@ -226,18 +247,12 @@ void PutField(CharPicture& picture, const Screen& screen, const GlyphReader& gly
       int px = found.x + cellColumn * field.cellWidth;
       int column = NumberColumn(mode, field, found, cellColumn);
       if (column < 2 || column > picture.columns) continue;
-      std::u32string characters =
-          CellCharacters(screen, glyphs, pixels, field, px, py, row, column);
-      const CellPicture* put = screen.Pictures().At(px, py);
-      std::uint8_t style =
-          put != nullptr && put->look == CellLook::kUnfinishedNumber ? kReverse : 0;
+      PutCell(picture, screen, glyphs, pixels, field, px, py, row, column);
       if (CursorAround(pixels, field, px, py)) {
         picture.cursorShown = true;
         picture.cursorRow = row;
         picture.cursorColumn = column;
       }
-      picture.At(row, column - 1) = CharCell{characters[0], 7, style};
-      picture.At(row, column) = CharCell{characters[1], 7, style};
     }
   }
 }
