@@ -91,7 +91,7 @@ void TrackPress(Game& g, std::int16_t buttons) {
   MouseFunction(g, MouseFunctionNumber::kHide);
   ToggleCellCursor(g, cell.column, cell.row);
   if (cell.column == g.cursorColumn && cell.row == g.cursorRow) {
-    Act(g, PressActionFor(pressButtons, g.computerCounts, g.layerVariant));
+    Act(g, PressActionFor(pressButtons, VariantOf(g).variant));
   } else {
     g.cursorColumn = cell.column;
     g.cursorRow = cell.row;
@@ -107,10 +107,11 @@ void PlacePointerOnCurrentCell(Game& g) {
   MouseFunction(g, MouseFunctionNumber::kPlace, g.pointerX, g.pointerY);
 }
 
-KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
-                       std::int16_t layerVariant) {
+KeyAction KeyActionFor(const std::string& key, GameVariant variant) {
   if (key.empty()) return KeyAction::kNone;
-  bool markingVariant = computerCounts != 0 && layerVariant != 0;
+  const VariantTraits& v = TraitsOf(variant);
+  // Where the computer counts the layer, the first button places pieces.
+  bool markingVariant = v.layered && v.computerCounts;
   switch (static_cast<unsigned char>(key[0])) {
     case 'D':
     case 'd':
@@ -120,9 +121,9 @@ KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
       return markingVariant ? KeyAction::kMark : KeyAction::kUncover;
     case 'S':
     case 's':
-      return layerVariant ? KeyAction::kFinish : KeyAction::kUncoverAround;
+      return v.layered ? KeyAction::kFinish : KeyAction::kUncoverAround;
     case key::kEnter:
-      return layerVariant ? KeyAction::kFinish : KeyAction::kUncover;
+      return v.layered ? KeyAction::kFinish : KeyAction::kUncover;
     case key::kEsc:
       return KeyAction::kAbandon;
     case key::kSpace:
@@ -134,15 +135,14 @@ KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
   }
 }
 
-KeyAction PressActionFor(std::int16_t pressButtons, std::int16_t computerCounts,
-                         std::int16_t layerVariant) {
+KeyAction PressActionFor(std::int16_t pressButtons, GameVariant variant) {
   switch (pressButtons) {
     case kLeftButton:
-      return KeyActionFor("A", computerCounts, layerVariant);
+      return KeyActionFor("A", variant);
     case kRightButton:
       return KeyAction::kMark;
     case kBothButtons:
-      return KeyActionFor("S", computerCounts, layerVariant);
+      return KeyActionFor("S", variant);
     default:
       return KeyAction::kNone;
   }
@@ -177,7 +177,7 @@ void InputPass(Game& g) {
     std::string key = g.platform.PollKey();
     if (key.empty()) continue;
     HideCurrentCell(g);
-    KeyAction action = KeyActionFor(key, g.computerCounts, g.layerVariant);
+    KeyAction action = KeyActionFor(key, VariantOf(g).variant);
     if (action == KeyAction::kMove) {
       auto scanCode =
           static_cast<std::int16_t>(key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/game_variant.h"
+
 namespace vardeks {
 
 struct Game;
@@ -26,13 +28,11 @@ enum class KeyAction {
   kAroundAndMark,  // UncoverAround, then MarkCell
   kMove,           // cursor movement by the scan code
 };
-KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
-                       std::int16_t layerVariant);
+KeyAction KeyActionFor(const std::string& key, GameVariant variant);
 
 // What a press does when all buttons went up on the cell where it began, by the buttons that
 // were down at some time during it.
-KeyAction PressActionFor(std::int16_t pressButtons, std::int16_t computerCounts,
-                         std::int16_t layerVariant);
+KeyAction PressActionFor(std::int16_t pressButtons, GameVariant variant);
 
 // The current cell after an extended key: blocked parts of a diagonal are dropped, there is
 // no wrap-around. False for the keys that are no cursor keys (keypad 5 is one: it moves

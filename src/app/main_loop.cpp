@@ -4,6 +4,7 @@
 #include "board/end_of_game.h"
 #include "board/new_game.h"
 #include "game/game.h"
+#include "game/game_variant.h"
 #include "menus/custom_field_dialog.h"
 #include "menus/level_menu.h"
 #include "menus/variant_menu.h"
@@ -29,7 +30,7 @@ void PlayGame(Game& g) {
   g.cursorRow = static_cast<std::int16_t>(g.fieldHeight / 2 + 1);
   PlacePointerOnCurrentCell(g);
   g.useCellCursor = static_cast<std::int16_t>(~g.mousePresent);
-  if (g.layerVariant) {
+  if (VariantOf(g).layered) {
     g.clockRunning = -1;
     g.platform.ClockOn();
   }
@@ -45,7 +46,7 @@ void PlayGame(Game& g) {
   StopClock(g);
   g.endResult = g.gameState < kGameOver ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
   if (g.endResult & g.level) {
-    HallOfFame(g, RecordTableIndex(g.level, g.computerCounts, g.layerVariant), g.clockSeconds);
+    HallOfFame(g, RecordTableIndex(g.level, VariantOf(g).variant), g.clockSeconds);
   }
 }
 
@@ -56,7 +57,7 @@ void RunMenusAndGames(Game& g) {
       std::int16_t levelChoice = LevelMenuItem(g.level);
       LevelMenu(g, levelChoice);
       if (levelChoice == kLevelOptions) {
-        std::int16_t variantChoice = VariantItem(g.computerCounts, g.layerVariant);
+        std::int16_t variantChoice = VariantItem(VariantOf(g).variant);
         VariantMenu(g, variantChoice);
         continue;
       }
@@ -79,13 +80,8 @@ std::int16_t LevelOfItem(std::int16_t levelChoice) {
   return static_cast<std::int16_t>((levelChoice + 1) % 6 - 1);
 }
 
-std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
-                              std::int16_t layerVariant) {
-  return static_cast<std::int16_t>(level + 4 * computerCounts - 8 * layerVariant + 4);
-}
-
 bool GameOver(Game& g) {
-  if (g.layerVariant) g.cellsToUncover = g.bombsLeft;
+  if (VariantOf(g).layered) g.cellsToUncover = g.bombsLeft;
   return (g.cellsToUncover == 0 && g.satisfiedCells == g.fieldWidth * g.fieldHeight) ||
          g.gameState != kGamePlaying;
 }

@@ -27,8 +27,5 @@ bool GameOver(Game& g);
 // The item of the level menu that stands for the level, and the level that an item stands for.
 std::int16_t LevelMenuItem(std::int16_t level);
 std::int16_t LevelOfItem(std::int16_t levelChoice);
-// The record table of a level and variant.
-std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
-                              std::int16_t layerVariant);
 
 }  // namespace vardeks

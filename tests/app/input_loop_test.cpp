@@ -8,6 +8,7 @@
 
 #include "app/input_loop.h"
 #include "app/main_loop.h"
+#include "game/record_tables.h"
 
 namespace vardeks {
 
@@ -44,13 +45,14 @@ void PrintTo(KeyAction action, std::ostream* out) {
 
 namespace {
 
-constexpr std::int16_t T = -1;
-constexpr std::int16_t F = 0;
+constexpr GameVariant kAllVariants[] = {
+    GameVariant::kTrebolundavia, GameVariant::kTrebolundaviaWithoutCounting,
+    GameVariant::kTrebolmasky, GameVariant::kTrebolmaskyWithoutCounting};
 
 TEST(InputLoop, KeysActByVariant) {
   struct Case {
     std::string key;
-    // Variants 1 to 4: (computerCounts, layerVariant) = (T,F), (F,F), (T,T), (F,T).
+    // Variants 1 to 4.
     KeyAction variant[4];
   };
   using A = KeyAction;
@@ -68,10 +70,9 @@ TEST(InputLoop, KeysActByVariant) {
       {"x", {A::kNone, A::kNone, A::kNone, A::kNone}},
       {"\t", {A::kNone, A::kNone, A::kNone, A::kNone}},
   };
-  const std::int16_t flags[4][2] = {{T, F}, {F, F}, {T, T}, {F, T}};
   for (const Case& c : cases) {
     for (int v = 0; v < 4; ++v) {
-      KeyAction got = KeyActionFor(c.key, flags[v][0], flags[v][1]);
+      KeyAction got = KeyActionFor(c.key, kAllVariants[v]);
       EXPECT_EQ(got, c.variant[v])
           << "key code " << static_cast<int>(c.key[0]) << " variant " << v + 1;
     }
@@ -80,14 +81,13 @@ TEST(InputLoop, KeysActByVariant) {
 
 TEST(InputLoop, PressesActAsTheirKeys) {
   using A = KeyAction;
-  const std::int16_t flags[4][2] = {{T, F}, {F, F}, {T, T}, {F, T}};
   const A left[4] = {A::kUncover, A::kUncover, A::kMark, A::kUncover};
   const A both[4] = {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish};
   for (int v = 0; v < 4; ++v) {
     SCOPED_TRACE("variant " + std::to_string(v + 1));
-    EXPECT_EQ(PressActionFor(1, flags[v][0], flags[v][1]), left[v]);
-    EXPECT_EQ(PressActionFor(2, flags[v][0], flags[v][1]), A::kMark) << "right marks everywhere";
-    EXPECT_EQ(PressActionFor(3, flags[v][0], flags[v][1]), both[v]);
+    EXPECT_EQ(PressActionFor(1, kAllVariants[v]), left[v]);
+    EXPECT_EQ(PressActionFor(2, kAllVariants[v]), A::kMark) << "right marks everywhere";
+    EXPECT_EQ(PressActionFor(3, kAllVariants[v]), both[v]);
   }
 }
 
@@ -136,10 +136,10 @@ TEST(MainLoop, ItemsAndTablesAreNumberedAsTheMenusShowThem) {
     EXPECT_EQ(LevelMenuItem(level), item) << "level " << level;
     EXPECT_EQ(LevelOfItem(item), level) << "item " << item;
   }
-  EXPECT_EQ(RecordTableIndex(1, T, F), 1);
-  EXPECT_EQ(RecordTableIndex(4, F, F), 8);
-  EXPECT_EQ(RecordTableIndex(2, T, T), 10);
-  EXPECT_EQ(RecordTableIndex(4, F, T), 16);
+  EXPECT_EQ(RecordTableIndex(1, GameVariant::kTrebolundavia), 1);
+  EXPECT_EQ(RecordTableIndex(4, GameVariant::kTrebolundaviaWithoutCounting), 8);
+  EXPECT_EQ(RecordTableIndex(2, GameVariant::kTrebolmasky), 10);
+  EXPECT_EQ(RecordTableIndex(4, GameVariant::kTrebolmaskyWithoutCounting), 16);
 }
 
 }  // namespace
