@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/level.h"
+
 namespace vardeks {
 
 struct Game;
@@ -24,8 +26,9 @@ std::string LostDisplayLine(std::string_view lost, bool saved);
 // The game's end test, made before every pass of the input loop.
 bool GameOver(Game& g);
 
-// The item of the level menu that stands for the level, and the level that an item stands for.
-std::int16_t LevelMenuItem(std::int16_t level);
-std::int16_t LevelOfItem(std::int16_t levelChoice);
+// The item of the level menu that stands for a level other than kCustom, and the level that
+// an item from "Beginner" to "Custom" stands for.
+std::int16_t LevelMenuItem(Level level);
+Level LevelOfItem(std::int16_t levelChoice);
 
 }  // namespace vardeks

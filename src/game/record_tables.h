@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/game_variant.h"
+#include "game/level.h"
 
 namespace vardeks {
 
@@ -15,16 +16,15 @@ struct RecordEntry {
   std::int16_t time = 0;
 };
 
-// The levels with a field of their own and a table in every variant: 1 to 4.
-inline constexpr int kPresetLevelCount = 4;
 inline constexpr int kRecordTableCount = kPresetLevelCount * kVariantCount;
 inline constexpr int kRecordSlots = 12;
 inline constexpr std::int16_t kEmptyTime = 10000;
 
 // The table of a preset level in a variant: each variant's tables follow the last one's, one
 // for each level in its order.
-constexpr std::int16_t RecordTableIndex(std::int16_t level, GameVariant variant) {
-  return static_cast<std::int16_t>(kPresetLevelCount * (VariantItem(variant) - 1) + level);
+constexpr std::int16_t RecordTableIndex(Level level, GameVariant variant) {
+  return static_cast<std::int16_t>(kPresetLevelCount * (VariantItem(variant) - 1) +
+                                   static_cast<std::int16_t>(level));
 }
 
 // Indexed [t][slot] with t from 1 to kRecordTableCount; index 0 is never used.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game_variant.h"
+#include "game/level.h"
 
 namespace vardeks {
 
@@ -41,7 +42,7 @@ Settings NewFileSettings() {
   s.fieldWidth = 8;
   s.fieldHeight = 8;
   s.bombCount = 10;
-  s.level = 1;
+  StoreLevel(s, Level::kBeginner);
   StoreVariant(s, GameVariant::kTrebolundavia);
   return s;
 }
@@ -61,7 +62,10 @@ void KeepSettingsInRange(Settings& s) {
   keep(s.fieldWidth, s.fieldWidth >= 1 && s.fieldWidth <= 39, fresh.fieldWidth);
   keep(s.fieldHeight, s.fieldHeight >= 1 && s.fieldHeight <= 22, fresh.fieldHeight);
   keep(s.bombCount, s.bombCount >= 0, fresh.bombCount);
-  keep(s.level, s.level >= -1 && s.level <= 4, fresh.level);
+  keep(s.level,
+       s.level >= static_cast<std::int16_t>(Level::kUnconfirmedCustom) &&
+           s.level <= static_cast<std::int16_t>(Level::kProfessional),
+       fresh.level);
   keep(s.computerCounts, someVariantHas(&VariantTraits::computerCountsFlag, s.computerCounts),
        fresh.computerCounts);
   keep(s.layerVariant, someVariantHas(&VariantTraits::layerVariantFlag, s.layerVariant),

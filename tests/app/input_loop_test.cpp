@@ -133,13 +133,13 @@ TEST(InputLoop, CursorMovesWithoutWrapping) {
 TEST(MainLoop, ItemsAndTablesAreNumberedAsTheMenusShowThem) {
   const std::int16_t items[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {-1, 5}};
   for (const auto& [level, item] : items) {
-    EXPECT_EQ(LevelMenuItem(level), item) << "level " << level;
-    EXPECT_EQ(LevelOfItem(item), level) << "item " << item;
+    EXPECT_EQ(LevelMenuItem(static_cast<Level>(level)), item) << "level " << level;
+    EXPECT_EQ(static_cast<std::int16_t>(LevelOfItem(item)), level) << "item " << item;
   }
-  EXPECT_EQ(RecordTableIndex(1, GameVariant::kTrebolundavia), 1);
-  EXPECT_EQ(RecordTableIndex(4, GameVariant::kTrebolundaviaWithoutCounting), 8);
-  EXPECT_EQ(RecordTableIndex(2, GameVariant::kTrebolmasky), 10);
-  EXPECT_EQ(RecordTableIndex(4, GameVariant::kTrebolmaskyWithoutCounting), 16);
+  EXPECT_EQ(RecordTableIndex(Level::kBeginner, GameVariant::kTrebolundavia), 1);
+  EXPECT_EQ(RecordTableIndex(Level::kProfessional, GameVariant::kTrebolundaviaWithoutCounting), 8);
+  EXPECT_EQ(RecordTableIndex(Level::kIntermediate, GameVariant::kTrebolmasky), 10);
+  EXPECT_EQ(RecordTableIndex(Level::kProfessional, GameVariant::kTrebolmaskyWithoutCounting), 16);
 }
 
 }  // namespace
