@@ -1,5 +1,7 @@
 #include "app/input_loop.h"
 
+#include <optional>
+
 #include "board/cell_actions.h"
 #include "board/cell_geometry.h"
 #include "board/drawing.h"
@@ -107,12 +109,11 @@ void PlacePointerOnCurrentCell(Game& g) {
   MouseFunction(g, MouseFunctionNumber::kPlace, g.pointerX, g.pointerY);
 }
 
-KeyAction KeyActionFor(const std::string& key, GameVariant variant) {
-  if (key.empty()) return KeyAction::kNone;
+KeyAction KeyActionFor(PcKey key, GameVariant variant) {
   const VariantTraits& v = TraitsOf(variant);
   // Where the computer counts the layer, the first button places pieces.
   bool markingVariant = v.layered && v.computerCounts;
-  switch (static_cast<unsigned char>(key[0])) {
+  switch (key.code) {
     case 'D':
     case 'd':
       return KeyAction::kMark;
@@ -138,11 +139,11 @@ KeyAction KeyActionFor(const std::string& key, GameVariant variant) {
 KeyAction PressActionFor(std::int16_t pressButtons, GameVariant variant) {
   switch (pressButtons) {
     case kLeftButton:
-      return KeyActionFor("A", variant);
+      return KeyActionFor(PcKey::Char('A'), variant);
     case kRightButton:
       return KeyAction::kMark;
     case kBothButtons:
-      return KeyActionFor("S", variant);
+      return KeyActionFor(PcKey::Char('S'), variant);
     default:
       return KeyAction::kNone;
   }
@@ -174,13 +175,12 @@ void InputPass(Game& g) {
       if (read.buttons != 0) TrackPress(g, read.buttons);
       break;
     }
-    std::string key = g.platform.PollKey();
-    if (key.empty()) continue;
+    std::optional<PcKey> key = KeyOfText(g.platform.PollKey());
+    if (!key) continue;
     HideCurrentCell(g);
-    KeyAction action = KeyActionFor(key, VariantOf(g).variant);
+    KeyAction action = KeyActionFor(*key, VariantOf(g).variant);
     if (action == KeyAction::kMove) {
-      auto scanCode =
-          static_cast<std::int16_t>(key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);
+      auto scanCode = static_cast<std::int16_t>(key->scan);
       if (MoveCursor(scanCode, g.fieldWidth, g.fieldHeight, g.cursorColumn, g.cursorRow)) {
         PlacePointerOnCurrentCell(g);
       }

@@ -3,9 +3,9 @@
 // event of the mouse or the keyboard, hide the current cell again, and act on the event.
 
 #include <cstdint>
-#include <string>
 
 #include "game/game_variant.h"
+#include "platform/input/pc_key.h"
 
 namespace vardeks {
 
@@ -28,7 +28,7 @@ enum class KeyAction {
   kAroundAndMark,  // UncoverAround, then MarkCell
   kMove,           // cursor movement by the scan code
 };
-KeyAction KeyActionFor(const std::string& key, GameVariant variant);
+KeyAction KeyActionFor(PcKey key, GameVariant variant);
 
 // What a press does when all buttons went up on the cell where it began, by the buttons that
 // were down at some time during it.

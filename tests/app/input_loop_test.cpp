@@ -51,30 +51,31 @@ constexpr GameVariant kAllVariants[] = {
 
 TEST(InputLoop, KeysActByVariant) {
   struct Case {
-    std::string key;
+    PcKey key;
     // Variants 1 to 4.
     KeyAction variant[4];
   };
   using A = KeyAction;
   const Case cases[] = {
-      {"D", {A::kMark, A::kMark, A::kMark, A::kMark}},
-      {"d", {A::kMark, A::kMark, A::kMark, A::kMark}},
-      {"A", {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
-      {"a", {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
-      {"S", {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
-      {"s", {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
-      {"\r", {A::kUncover, A::kUncover, A::kFinish, A::kFinish}},
-      {"\x1b", {A::kAbandon, A::kAbandon, A::kAbandon, A::kAbandon}},
-      {" ", {A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark}},
-      {std::string("\0H", 2), {A::kMove, A::kMove, A::kMove, A::kMove}},
-      {"x", {A::kNone, A::kNone, A::kNone, A::kNone}},
-      {"\t", {A::kNone, A::kNone, A::kNone, A::kNone}},
+      {PcKey::Char('D'), {A::kMark, A::kMark, A::kMark, A::kMark}},
+      {PcKey::Char('d'), {A::kMark, A::kMark, A::kMark, A::kMark}},
+      {PcKey::Char('A'), {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
+      {PcKey::Char('a'), {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
+      {PcKey::Char('S'), {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
+      {PcKey::Char('s'), {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
+      {PcKey::Char(key::kEnter), {A::kUncover, A::kUncover, A::kFinish, A::kFinish}},
+      {PcKey::Char(key::kEsc), {A::kAbandon, A::kAbandon, A::kAbandon, A::kAbandon}},
+      {PcKey::Char(key::kSpace),
+       {A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark}},
+      {PcKey::Extended(scan::kUp), {A::kMove, A::kMove, A::kMove, A::kMove}},
+      {PcKey::Char('x'), {A::kNone, A::kNone, A::kNone, A::kNone}},
+      {PcKey::Char(key::kTab), {A::kNone, A::kNone, A::kNone, A::kNone}},
   };
   for (const Case& c : cases) {
     for (int v = 0; v < 4; ++v) {
       KeyAction got = KeyActionFor(c.key, kAllVariants[v]);
-      EXPECT_EQ(got, c.variant[v])
-          << "key code " << static_cast<int>(c.key[0]) << " variant " << v + 1;
+      EXPECT_EQ(got, c.variant[v]) << "key code " << static_cast<int>(c.key.code) << " scan "
+                                   << static_cast<int>(c.key.scan) << " variant " << v + 1;
     }
   }
 }
