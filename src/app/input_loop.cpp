@@ -149,16 +149,28 @@ KeyAction PressActionFor(std::int16_t pressButtons, GameVariant variant) {
   }
 }
 
-bool MoveCursor(std::int16_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
+bool MoveCursor(std::uint8_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
                 std::int16_t& cursorColumn, std::int16_t& cursorRow) {
-  std::int16_t moveCode = static_cast<std::int16_t>(scanCode - 70);
-  // Keypad minus and plus (4 and 8) sit inside the range but have both low bits clear.
-  if (moveCode < 1 || moveCode > 11 || (moveCode & 3) == 0) return false;
-  if (moveCode < 4 && cursorRow > 1) --cursorRow;
-  if (moveCode > 8 && cursorRow < fieldHeight) ++cursorRow;
-  if ((moveCode & 3) == 1 && cursorColumn > 1) --cursorColumn;
-  if ((moveCode & 3) == 3 && cursorColumn < fieldWidth) ++cursorColumn;
-  return true;
+  // The keypad's cursor keys around its 5; keypad minus and plus, between them, move nothing.
+  struct CursorMove {
+    std::uint8_t scan;
+    std::int8_t columns;
+    std::int8_t rows;
+  };
+  constexpr CursorMove kCursorMoves[] = {
+      {scan::kHome, -1, -1}, {scan::kUp, 0, -1},    {scan::kPgUp, 1, -1},
+      {scan::kLeft, -1, 0},  {scan::kCenter, 0, 0}, {scan::kRight, 1, 0},
+      {scan::kEnd, -1, 1},   {scan::kDown, 0, 1},   {scan::kPgDn, 1, 1},
+  };
+  for (const CursorMove& move : kCursorMoves) {
+    if (move.scan != scanCode) continue;
+    if (move.rows < 0 && cursorRow > 1) --cursorRow;
+    if (move.rows > 0 && cursorRow < fieldHeight) ++cursorRow;
+    if (move.columns < 0 && cursorColumn > 1) --cursorColumn;
+    if (move.columns > 0 && cursorColumn < fieldWidth) ++cursorColumn;
+    return true;
+  }
+  return false;
 }
 
 void InputPass(Game& g) {
@@ -180,8 +192,7 @@ void InputPass(Game& g) {
     HideCurrentCell(g);
     KeyAction action = KeyActionFor(*key, VariantOf(g).variant);
     if (action == KeyAction::kMove) {
-      auto scanCode = static_cast<std::int16_t>(key->scan);
-      if (MoveCursor(scanCode, g.fieldWidth, g.fieldHeight, g.cursorColumn, g.cursorRow)) {
+      if (MoveCursor(key->scan, g.fieldWidth, g.fieldHeight, g.cursorColumn, g.cursorRow)) {
         PlacePointerOnCurrentCell(g);
       }
     } else {

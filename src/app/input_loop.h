@@ -37,7 +37,7 @@ KeyAction PressActionFor(std::int16_t pressButtons, GameVariant variant);
 // The current cell after an extended key: blocked parts of a diagonal are dropped, there is
 // no wrap-around. False for the keys that are no cursor keys (keypad 5 is one: it moves
 // nothing, but the pointer is put back on the current cell).
-bool MoveCursor(std::int16_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
+bool MoveCursor(std::uint8_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
                 std::int16_t& cursorColumn, std::int16_t& cursorRow);
 
 }  // namespace vardeks

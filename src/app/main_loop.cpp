@@ -46,7 +46,7 @@ void PlayGame(Game& g) {
   }
   StopClock(g);
   g.endResult = g.gameState < kGameOver ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
-  if (g.endResult & g.level) {
+  if (EntersHallOfFame(g.endResult, LevelOf(g))) {
     HallOfFame(g, RecordTableIndex(LevelOf(g), VariantOf(g).variant), g.clockSeconds);
   }
 }
@@ -80,6 +80,10 @@ std::int16_t LevelMenuItem(Level level) {
 Level LevelOfItem(std::int16_t levelChoice) {
   return levelChoice == level_item::kCustom ? Level::kUnconfirmedCustom
                                             : static_cast<Level>(levelChoice);
+}
+
+bool EntersHallOfFame(std::int16_t endResult, Level level) {
+  return endResult != 0 && IsPreset(level);
 }
 
 bool GameOver(Game& g) {

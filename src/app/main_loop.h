@@ -25,6 +25,9 @@ std::string LostDisplayLine(std::string_view lost, bool saved);
 
 // The game's end test, made before every pass of the input loop.
 bool GameOver(Game& g);
+// Whether a game's time goes to the hall of fame: the end of the game went on to it (its
+// endResult true) on a preset level, the only ones with record tables.
+bool EntersHallOfFame(std::int16_t endResult, Level level);
 
 // The item of the level menu that stands for a level other than kCustom, and the level that
 // an item from "Beginner" to "Custom" stands for.

@@ -124,7 +124,7 @@ TEST(InputLoop, CursorMovesWithoutWrapping) {
   };
   for (const Case& c : cases) {
     std::int16_t column = c.column, row = c.row;
-    EXPECT_EQ(MoveCursor(static_cast<std::int16_t>(c.scan), 8, 8, column, row), c.moves)
+    EXPECT_EQ(MoveCursor(static_cast<std::uint8_t>(c.scan), 8, 8, column, row), c.moves)
         << "scan " << c.scan;
     EXPECT_EQ(column, c.toColumn) << "scan " << c.scan << " from " << c.column << "," << c.row;
     EXPECT_EQ(row, c.toRow) << "scan " << c.scan << " from " << c.column << "," << c.row;
@@ -141,6 +141,16 @@ TEST(MainLoop, ItemsAndTablesAreNumberedAsTheMenusShowThem) {
   EXPECT_EQ(RecordTableIndex(Level::kProfessional, GameVariant::kTrebolundaviaWithoutCounting), 8);
   EXPECT_EQ(RecordTableIndex(Level::kIntermediate, GameVariant::kTrebolmasky), 10);
   EXPECT_EQ(RecordTableIndex(Level::kProfessional, GameVariant::kTrebolmaskyWithoutCounting), 16);
+}
+
+TEST(MainLoop, OnlyAPresetGameThatWentOnEntersTheHallOfFame) {
+  const Level levels[] = {Level::kCustom, Level::kBeginner, Level::kIntermediate, Level::kExpert,
+                          Level::kProfessional};
+  for (Level level : levels) {
+    auto code = static_cast<int>(level);
+    EXPECT_EQ(EntersHallOfFame(-1, level), code != 0) << "went on, level " << code;
+    EXPECT_FALSE(EntersHallOfFame(0, level)) << "Esc or the right button, level " << code;
+  }
 }
 
 }  // namespace
