@@ -1,5 +1,5 @@
 // vardeks-script: runs the game on the headless platform, driven by a script, and prints
-// what a test must see. See the README for the commands.
+// what a test must see. See docs/hacking.md for the commands.
 
 #include <unistd.h>
 #include <atomic>
