@@ -70,12 +70,13 @@ constexpr std::optional<GameVariant> VariantOfFlags(std::int16_t computerCounts,
 
 // The variant the settings hold. Start-up keeps the flags to some variant's pair; only while
 // a layered mark is ticked does computerCounts stand one above its value, for one inner call,
-// and then the family is told by layerVariant alone.
+// and the pair then reads as the variant of its family in which the player counts, as the
+// tick and the cell's look read it.
 constexpr const VariantTraits& VariantOf(const Settings& s) {
   if (std::optional<GameVariant> v = VariantOfFlags(s.computerCounts, s.layerVariant))
     return TraitsOf(*v);
   for (const VariantTraits& v : kVariants)
-    if (v.layerVariantFlag == s.layerVariant) return v;
+    if (v.layerVariantFlag == s.layerVariant && !v.computerCounts) return v;
   return kVariants[0];
 }
 
