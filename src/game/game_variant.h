@@ -68,10 +68,8 @@ constexpr std::optional<GameVariant> VariantOfFlags(std::int16_t computerCounts,
   return std::nullopt;
 }
 
-// The variant the settings hold. Start-up keeps the flags to some variant's pair; only while
-// a layered mark is ticked does computerCounts stand one above its value, for one inner call,
-// and the pair then reads as the variant of its family in which the player counts, as the
-// tick and the cell's look read it.
+// The variant the settings hold. Start-up keeps the flags to some variant's pair; any other
+// pair reads as the variant of its family in which the player counts.
 constexpr const VariantTraits& VariantOf(const Settings& s) {
   if (std::optional<GameVariant> v = VariantOfFlags(s.computerCounts, s.layerVariant))
     return TraitsOf(*v);
