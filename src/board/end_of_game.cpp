@@ -14,8 +14,8 @@
 #include "board/knight_orders.h"
 #include "game/game.h"
 #include "mouse/mouse_call.h"
-#include "platform/keyboard.h"
-#include "platform/pc_key.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
@@ -81,7 +81,7 @@ void ExplosionStep(Game& g, std::int16_t column, std::int16_t row) {
 }
 
 std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
-  if (g.gameState == kGameOver && g.layerVariant) return -1;
+  if (g.gameState == kGameOver && VariantOf(g).layered) return -1;
   bool lost = g.gameState != kGamePlaying;
   if (!lost) {
     g.bombsLeft = -32768;

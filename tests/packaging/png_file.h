@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/frame.h"
+#include "platform/screen/frame.h"
 
 namespace vardeks::testing {
 

@@ -7,7 +7,7 @@
 
 #include <clocale>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 #include "platform/terminal/text_picture.h"
 
 namespace vardeks::terminal {
