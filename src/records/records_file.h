@@ -10,12 +10,14 @@ namespace vardeks {
 struct Game;
 
 // Creates the file with its defaults when it is new, else reads the settings and the tables
-// into fileRecords; newRecords starts empty. Waits while another copy saves.
+// into fileRecords; newRecords starts empty. Waits while another copy saves, and a file too
+// short to be whole is looked at again once no other copy is writing it.
 void LoadRecordsFile(Game& g);
 
-// The exit's file work: writes the settings, then, under the exclusive lock, reads the tables
-// again, merges this run's times into them and writes them back, flushed to the disk before
-// the file is closed. A file error that cannot be waited out ends the program (FileError).
+// The exit's file work, under the exclusive lock: reads the tables again, merges this run's
+// times into them and writes them back with the settings, the whole file in one write,
+// flushed to the disk before the file is closed. A file error that cannot be waited out ends
+// the program (FileError).
 void SaveRecordsFile(Game& g);
 
 }  // namespace vardeks
