@@ -362,6 +362,64 @@ TEST(RealProcesses, TwoFirstStartUpsBothKeepTheirTimes) {
   EXPECT_EQ(std::filesystem::file_size(file), 2040u);
 }
 
+// Links planted by another user (nobody) in a folder where anyone may make names, as /tmp,
+// for the player to write through into a file of theirs: refused with the report, the file
+// they lead to unchanged, a dangling one's target not made.
+TEST(RealProcesses, ALinkPlantedInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user to plant the links";
+  enum Kind { kSymbolic, kDangling, kHard };
+  const std::pair<const char*, Kind> cases[] = {
+      {"a symbolic link", kSymbolic}, {"a dangling link", kDangling}, {"a hard link", kHard}};
+  const Bytes victim(69, 'v');
+  for (const auto& [what, kind] : cases) {
+    SCOPED_TRACE(what);
+    TempFolder home, shared(kEveryonesTemp);
+    std::filesystem::permissions(shared.Path(), std::filesystem::perms(01777));
+    std::filesystem::permissions(home.Path(), std::filesystem::perms(0755));
+    const std::filesystem::path target = home / (kind == kDangling ? "absent" : "notes");
+    if (kind != kDangling) PutFile(target, victim);
+    if (kind == kHard) {
+      // Where the kernel protects hard links only the file's owner may make one; where it
+      // does not, anyone who can reach the file may.
+      std::filesystem::create_hard_link(target, shared / "vardeks.rec");
+    } else {
+      ChildProcess planter({"ln", "-s", target.string(), "vardeks.rec"}, shared.Path(), kNobody);
+      ASSERT_EQ(planter.Wait(kLimit), 0) << planter.err;
+    }
+    ChildProcess copy(Driver({"load", "time", "1", "35", "bob", "save"}), shared.Path());
+    EXPECT_EQ(copy.Wait(kLimit), 1);
+    EXPECT_EQ(copy.err,
+              "vardeks: vardeks.rec: Path/File access error (a link in a shared folder)\n");
+    EXPECT_EQ(copy.out, "");
+    if (kind == kDangling) {
+      EXPECT_FALSE(std::filesystem::exists(target)) << "the link's target was made";
+    } else {
+      EXPECT_EQ(FileBytes(target), victim) << "the file behind the link changed";
+    }
+  }
+}
+
+// Players share one hall of fame by each linking to one file from a folder of their own: the
+// link is theirs, and followed, also in a folder where anyone may make names.
+TEST(RealProcesses, APlayersOwnLinkToASharedFileIsFollowedAndSaved) {
+  TempFolder common;
+  const std::filesystem::path shared = common / "hall.rec";
+  for (bool sharedFolder : {false, true}) {
+    SCOPED_TRACE(sharedFolder ? "the link in a shared folder" : "the link in the player's folder");
+    TempFolder own(sharedFolder ? kEveryonesTemp : std::filesystem::temp_directory_path());
+    if (sharedFolder) std::filesystem::permissions(own.Path(), std::filesystem::perms(01777));
+    std::filesystem::create_symlink(shared, own / "vardeks.rec");
+    std::string name = sharedFolder ? "pat" : "kit";
+    ChildProcess copy(Driver({"load", "time", "1", sharedFolder ? "50" : "60", name, "save"}),
+                      own.Path());
+    ASSERT_EQ(copy.Wait(kLimit), 0) << copy.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(own / "vardeks.rec"));
+  }
+  ASSERT_EQ(std::filesystem::file_size(shared), 2040u);
+  std::filesystem::create_symlink(shared, common / "vardeks.rec");
+  EXPECT_EQ(TableOf(common, 1), Ranks(1, {{50, "PAT"}, {60, "KIT"}}));
+}
+
 // A program that cannot start fails its test with the reason, not with a bare status 127:
 // one that is not there, and one in a folder that the user it runs as cannot enter.
 TEST(ChildProcessStart, AProgramThatCannotStartSaysWhy) {

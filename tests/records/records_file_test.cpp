@@ -415,6 +415,7 @@ TEST(FileErrorPolicy, EachFaultAndRefusalCountGivesItsDecision) {
       {FileFault::kDeviceIo, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kPathAccess, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kNotAFile, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kPlantedLink, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kOther, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
   };
   for (const Case& c : cases)
@@ -474,6 +475,8 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
       {FileFault::kPathAccess, 1, "vardeks.rec: Path/File access error (No such file or directory)",
        0},
       {FileFault::kNotAFile, 1, "vardeks.rec: Path/File access error (not a regular file)", 0},
+      {FileFault::kPlantedLink, 1,
+       "vardeks.rec: Path/File access error (a link in a shared folder)", 0},
       {FileFault::kOther, 1, "vardeks.rec: Too many open files", 0},
   };
   // What each phase leaves when nothing fails.
