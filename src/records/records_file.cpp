@@ -117,4 +117,22 @@ void SaveRecordsFile(Game& g) {
   file.Close();
 }
 
+std::string WhatTheExitSaves(const Records& records) {
+  static constexpr const char* kLevels[] = {"Beginner", "Intermediate", "Expert", "Professional"};
+  std::string times;
+  int count = 0;
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    for (int r = 1; r <= kRanks; ++r) {
+      const RecordEntry& entry = records.newRecords[t][r];
+      if (entry.time >= kEmptyTime) continue;
+      std::string name(entry.name.begin(), entry.name.end());
+      name.erase(name.find_last_not_of(' ') + 1);
+      times += (count++ == 0 ? " " : ", ") + name + " " + std::to_string(entry.time) + " s at " +
+               kLevels[(t - 1) % 4];
+    }
+  }
+  if (count == 0) return "the settings";
+  return std::string("the settings and this run's ") + (count == 1 ? "time" : "times") + times;
+}
+
 }  // namespace vardeks

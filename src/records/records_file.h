@@ -4,10 +4,12 @@
 // new times are merged into what other copies of the game saved meanwhile.
 
 #include <cstdint>
+#include <string>
 
 namespace vardeks {
 
 struct Game;
+struct Records;
 
 // Creates the file with its defaults when it is new, else reads the settings and the tables
 // into fileRecords; newRecords starts empty. Waits while another copy saves, and a file too
@@ -19,5 +21,9 @@ void LoadRecordsFile(Game& g);
 // flushed to the disk before the file is closed. A file error that cannot be waited out ends
 // the program (FileError).
 void SaveRecordsFile(Game& g);
+
+// What the exit saves, in words for a player told that it could not: "the settings" and this
+// run's named times, e.g. "the settings and this run's time BOB 35 s at Beginner".
+std::string WhatTheExitSaves(const Records& records);
 
 }  // namespace vardeks
