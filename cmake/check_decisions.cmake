@@ -77,8 +77,11 @@ foreach(known IN LISTS tests)
   list(APPEND suites ${suite})
 endforeach()
 
-# Each entry from its anchor to the next; the page's semicolons would split CMake's lists.
+# Each entry from its anchor to the next; the page's semicolons would split CMake's lists, and
+# its square brackets (an escape sequence's "[") would hold the entries after them together.
 string(REPLACE ";" "," text "${page}")
+string(REPLACE "[" "(" text "${text}")
+string(REPLACE "]" ")" text "${text}")
 string(REPLACE "<a id=\"" ";" entries "${text}")
 list(POP_FRONT entries)
 foreach(entry IN LISTS entries)
