@@ -34,7 +34,7 @@ void Flood(BoardState& b, const Settings& s, RuleOutput& out, int x, int y) {
     return;
   }
   if ((cell & countMask) != 0) return;
-  for (KnightOffset o : kFloodOrder)
+  for (KnightOffset o : NeighbourOrdersOf(s).flood)
     Flood(b, s, out, x + o.dx, y + o.dy);
 }
 
@@ -54,7 +54,8 @@ void ToggleMark(BoardState& b, std::int16_t& cell) {
 void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x, int y,
                         MarkPurpose purpose) {
   bool markedHere = (BoardAt(b.board, x, y) & markBit) != 0;
-  for (KnightOffset o : kSelfFirstKnightOrder) {
+  const NeighbourOrders& orders = NeighbourOrdersOf(s);
+  for (KnightOffset o : orders.selfFirst) {
     int nx = x + o.dx;
     int ny = y + o.dy;
     if (!InField(s.fieldWidth, s.fieldHeight, nx, ny)) continue;
@@ -69,7 +70,7 @@ void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x
       cell &= ~satisfiedBit;
       --b.satisfiedCells;
     }
-    if ((cell & markBit) || MarkedNeighbours(b.board, nx, ny) == (cell & countMask)) {
+    if ((cell & markBit) || MarkedNeighbours(b.board, orders.count, nx, ny) == (cell & countMask)) {
       cell |= satisfiedBit;
       ++b.satisfiedCells;
     }
@@ -82,7 +83,7 @@ void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x
 void UncoverCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                  std::int16_t row) {
   std::int16_t& cell = BoardAt(b.board, column, row);
-  if (s.layerVariant) {
+  if (VariantOf(s).layered) {
     if (cell & markBit) {
       // Without counting by computer this ticks the mark and its neighbours and keeps the
       // mark; with counting it takes the mark away.
@@ -110,13 +111,14 @@ void UncoverCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t
 void MarkCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
               std::int16_t row, MarkPurpose purpose) {
   std::int16_t& cell = BoardAt(b.board, column, row);
-  if (!((cell & markBit) || !(cell & openBit) || s.layerVariant)) return;
-  if (!s.layerVariant) cell &= ~openBit;
+  bool layered = VariantOf(s).layered;
+  if (!((cell & markBit) || !(cell & openBit) || layered)) return;
+  if (!layered) cell &= ~openBit;
   if (purpose == MarkPurpose::kMark && s.computerCounts <= 0) {
     ToggleMark(b, cell);
     out.BombCounter();
   }
-  if (s.layerVariant)
+  if (layered)
     UpdateSatisfaction(b, s, out, column, row, purpose);
   else
     out.Cell(column, row);
@@ -125,13 +127,15 @@ void MarkCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t co
 void UncoverAround(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                    std::int16_t row) {
   std::int16_t cell = BoardAt(b.board, column, row);
-  if (s.layerVariant || !(cell & openBit) || (cell & markBit)) return;
+  const VariantTraits& variant = VariantOf(s);
+  if (variant.layered || !(cell & openBit) || (cell & markBit)) return;
+  const KnightOrder& order = NeighbourOrdersOf(variant.neighbourhood).count;
   // Plain marks only: a crossed-out mark is known to be wrong.
   std::int16_t marks = CountNeighbours(
-      b.board, kKnightOrder, column, row,
+      b.board, order, column, row,
       [](int, int, std::int16_t word) { return (word & markBit) && !(word & openBit); });
-  if (marks != (cell & countMask) && s.computerCounts != 0) return;
-  for (KnightOffset o : kKnightOrder) {
+  if (marks != (cell & countMask) && variant.computerCounts) return;
+  for (KnightOffset o : order) {
     auto nx = static_cast<std::int16_t>(column + o.dx);
     auto ny = static_cast<std::int16_t>(row + o.dy);
     // Tested when its turn comes: an earlier neighbour's flood may have reached it.

@@ -45,7 +45,7 @@ struct VariantRun {
     run.g.level = 3;
     run.g.computerCounts = kFlagsOfItem[start - 1].computerCounts;
     run.g.layerVariant = kFlagsOfItem[start - 1].layerVariant;
-    choice = VariantItem(run.g.computerCounts, run.g.layerVariant);
+    choice = VariantItem(VariantOf(run.g).variant);
   }
   bool Run(const std::string& script) {
     return run.Run(script, [this] { VariantMenu(run.g, choice); });
