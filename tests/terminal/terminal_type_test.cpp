@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/terminal/session.h"
 #include "platform/terminal/terminal_type.h"
 
 namespace vardeks::terminal {
@@ -94,6 +100,11 @@ TEST(TerminalType, TerminfoEntriesAreReadAndACursorlessTerminalRefused) {
   EXPECT_EQ(RefusalOf("vt100", TerminfoFacts{true, -1}), std::nullopt);
   EXPECT_EQ(RefusalOf("unknown-to-terminfo", std::nullopt), std::nullopt);
   EXPECT_NE(RefusalOf("dumb", std::nullopt)->find("TERM=dumb"), std::string::npos);
+  // The Linux console prints the cursor shape's sequence instead of taking it.
+  EXPECT_FALSE(ShapesCursor("linux"));
+  EXPECT_FALSE(ShapesCursor("linux-16color"));
+  EXPECT_TRUE(ShapesCursor("xterm-256color"));
+  EXPECT_TRUE(ShapesCursor("tmux-256color"));
 }
 
 TEST(TerminalType, EntriesAreFoundWhereNcursesLooks) {
@@ -113,6 +124,39 @@ TEST(TerminalType, EntriesAreFoundWhereNcursesLooks) {
   EXPECT_EQ(FindTerminfo("no-such-terminal-anywhere"), std::nullopt);
   unsetenv("TERMINFO");
   std::filesystem::remove_all(folder);
+}
+
+// What a session sends a terminal, read from the other end of a pseudo-terminal.
+std::string SessionBytes(bool underlineCursor) {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pseudo-terminal";
+  {
+    std::unique_ptr<Session> session = Session::Open(slave, slave, underlineCursor);
+    if (session == nullptr) return "no session";
+    session->Write("|");
+  }
+  std::string bytes;
+  char chunk[4096];
+  for (pollfd ready{master, POLLIN, 0}; poll(&ready, 1, 100) == 1;) {
+    ssize_t got = read(master, chunk, sizeof chunk);
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(slave);
+  close(master);
+  return bytes;
+}
+
+TEST(TerminalType, TheCursorIsAnUnderlineWhileTheGameRunsWhereTheTerminalShapesIt) {
+  std::string shaped = SessionBytes(true);
+  std::size_t game = shaped.find('|');
+  ASSERT_NE(game, std::string::npos) << shaped;
+  EXPECT_NE(shaped.substr(0, game).find("\x1b[4 q"), std::string::npos) << "taken";
+  EXPECT_NE(shaped.substr(game).find("\x1b[0 q"), std::string::npos) << "given back";
+  std::string plain = SessionBytes(false);
+  EXPECT_EQ(plain.find(" q"), std::string::npos) << "the Linux console's session";
+  EXPECT_NE(plain.find("\x1b[?1049l"), std::string::npos) << plain;
 }
 
 TEST(TerminalType, TheLocaleChoosesTheCharacters) {

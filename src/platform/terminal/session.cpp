@@ -21,14 +21,15 @@ namespace vardeks::terminal {
 namespace {
 
 // Alternate screen, hidden cursor, no autowrap (the last cell of the last row would scroll
-// the screen), mouse reports with the buttons held while moving, in the SGR encoding, and an
-// underline cursor, which leaves the character under it readable (a block cursor on a reversed
-// or shaded character looks like any other). Given back with the terminal's own cursor shape.
-// Changed: docs/decisions.md#text-cursor-is-terminal-cursor
+// the screen), mouse reports with the buttons held while moving, in the SGR encoding.
 constexpr std::string_view kTake =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[4 q\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view kGiveBack =
-    "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kGiveBack = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// An underline cursor, which leaves the character under it readable (a block cursor on a
+// reversed or shaded character looks like any other), and back to the terminal's own shape.
+// Changed: docs/decisions.md#text-cursor-is-terminal-cursor
+constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
+constexpr std::string_view kOwnCursor = "\x1b[0 q";
 
 // A signal handler has nothing but static storage to reach: what a crash must restore, and
 // the pipe that wakes the sleep. Set while a session is open; one session a process.
@@ -40,8 +41,18 @@ struct SignalState {
   HandlerPipe wake;
   std::atomic<bool> resized{false};
   std::atomic<bool> continued{false};
+  std::atomic<bool> shaped{false};  // the cursor is the game's underline
 };
+
 SignalState signalState;
+
+// What gives the terminal back, from a signal handler too.
+void GiveBack(int output) {
+  if (signalState.shaped.load()) {
+    [[maybe_unused]] ssize_t written = write(output, kOwnCursor.data(), kOwnCursor.size());
+  }
+  [[maybe_unused]] ssize_t written = write(output, kGiveBack.data(), kGiveBack.size());
+}
 
 // From the resize handler, in whichever thread it runs, and from the quit signals' watcher.
 void Wake(char what) {
@@ -60,7 +71,7 @@ void OnResize(int) {
 void OnCrash(int signal) {
   int output = signalState.output.exchange(-1);
   if (output >= 0) {
-    [[maybe_unused]] ssize_t written = write(output, kGiveBack.data(), kGiveBack.size());
+    GiveBack(output);
     tcsetattr(signalState.input.load(), TCSAFLUSH, &signalState.saved);
   }
   ::signal(signal, SIG_DFL);
@@ -86,7 +97,7 @@ void OnStop(int) {
   int saved = errno;
   int output = signalState.output.load();
   if (output >= 0) {
-    [[maybe_unused]] ssize_t written = write(output, kGiveBack.data(), kGiveBack.size());
+    GiveBack(output);
     tcsetattr(signalState.input.load(), TCSADRAIN, &signalState.saved);
   }
   ::signal(SIGTSTP, SIG_DFL);
@@ -111,14 +122,15 @@ void OnContinue(int) {
 
 }  // namespace
 
-std::unique_ptr<Session> Session::Open(int input, int output) {
+std::unique_ptr<Session> Session::Open(int input, int output, bool underlineCursor) {
   termios saved{};
   if (!isatty(input) || !isatty(output) || tcgetattr(input, &saved) != 0) return nullptr;
-  return std::unique_ptr<Session>(new Session(input, output, saved));
+  return std::unique_ptr<Session>(new Session(input, output, saved, underlineCursor));
 }
 
-Session::Session(int input, int output, const termios& saved)
+Session::Session(int input, int output, const termios& saved, bool underlineCursor)
     : input_(input), output_(output), saved_(saved) {
+  signalState.shaped = underlineCursor;
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
     signalState.wakeRead = pipeEnds[0];
@@ -159,7 +171,7 @@ Session::Session(int input, int output, const termios& saved)
   sigaction(SIGTSTP, nullptr, &found);
   if (found.sa_handler == SIG_DFL) Catch(SIGTSTP, OnStop, SA_RESTART);
   tcsetattr(input_, TCSAFLUSH, &raw);
-  Write(kTake);
+  Take();
 }
 
 Session::~Session() {
@@ -187,8 +199,14 @@ void Session::Restore() {
   if (restored_) return;
   restored_ = true;
   signalState.output = -1;
+  if (signalState.shaped.load()) Write(kOwnCursor);
   Write(kGiveBack);
   tcsetattr(input_, TCSAFLUSH, &saved_);
+}
+
+void Session::Take() {
+  Write(kTake);
+  if (signalState.shaped.load()) Write(kUnderlineCursor);
 }
 
 void Session::Write(std::string_view bytes) {
@@ -279,7 +297,7 @@ bool Session::TakeContinued() {
   DrainWakeups();
   if (!signalState.continued.exchange(false) || restored_) return false;
   tcsetattr(input_, TCSADRAIN, &raw_);
-  Write(kTake);
+  Take();
   return true;
 }
 

@@ -18,8 +18,9 @@ namespace vardeks::terminal {
 
 class Session {
  public:
-  // Nullptr when the two descriptors are not a terminal.
-  static std::unique_ptr<Session> Open(int input, int output);
+  // Nullptr when the two descriptors are not a terminal. With `underlineCursor` the cursor is
+  // an underline while the game runs, where the terminal can change its shape.
+  static std::unique_ptr<Session> Open(int input, int output, bool underlineCursor);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -50,7 +51,8 @@ class Session {
   bool TakeGone();
 
  private:
-  Session(int input, int output, const termios& saved);
+  Session(int input, int output, const termios& saved, bool underlineCursor);
+  void Take();
   void DrainWakeups();
 
   int input_;

@@ -303,7 +303,8 @@ std::unique_ptr<TerminalBackend> CreateTerminalBackend(const terminal::TerminalR
     return nullptr;
   }
   if (!terminal::LoadLibraries(error)) return nullptr;
-  std::unique_ptr<terminal::Session> session = terminal::Session::Open(STDIN_FILENO, STDOUT_FILENO);
+  std::unique_ptr<terminal::Session> session =
+      terminal::Session::Open(STDIN_FILENO, STDOUT_FILENO, terminal::ShapesCursor(term));
   if (session == nullptr) {
     error = "the terminal backend needs a terminal on standard input and output";
     return nullptr;

@@ -121,6 +121,10 @@ std::optional<std::string> RefusalOf(std::string_view term,
   return std::nullopt;
 }
 
+bool ShapesCursor(std::string_view term) {
+  return term != "linux" && !term.starts_with("linux-");
+}
+
 Charset ChooseCharset(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {
   std::string_view locale = !lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : lang;
   std::size_t dot = locale.find('.');

@@ -31,6 +31,10 @@ std::optional<TerminfoFacts> FindTerminfo(std::string_view term);
 std::optional<std::string> RefusalOf(std::string_view term,
                                      const std::optional<TerminfoFacts>& facts);
 
+// Whether the terminal takes the cursor's shape (DECSCUSR): the Linux console does not, and
+// prints part of the sequence.
+bool ShapesCursor(std::string_view term);
+
 // The characters the terminal is sent: UTF-8 under a UTF-8 locale, else ASCII alone.
 // Changed: docs/decisions.md#ascii-without-utf8-locale
 enum class Charset { kUtf8, kAscii };
