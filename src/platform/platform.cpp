@@ -344,7 +344,7 @@ void DiscardTypedKeys(Platform& platform) {
   constexpr int kReads = 20;
   // Each poll lets what the player typed meanwhile arrive, so the last one found nothing.
   for (int reads = 1;; ++reads) {
-    if (platform.PollKey().empty() && reads >= kReads) return;
+    if (!KeyOfText(platform.PollKey()) && reads >= kReads) return;
   }
 }
 
