@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/input_loop.h"
+#include "app/replay_game.h"
 #include "board/end_of_game.h"
 #include "board/new_game.h"
 #include "game/game.h"
@@ -22,7 +23,8 @@ void StopClock(Game& g) {
   g.clockRunning = 0;
 }
 
-// One game from its set-up to the hall of fame.
+}  // namespace
+
 void PlayGame(Game& g) {
   NewGame(g);
   g.cursorColumn = static_cast<std::int16_t>(g.fieldWidth / 2 + 1);
@@ -49,6 +51,8 @@ void PlayGame(Game& g) {
   }
 }
 
+namespace {
+
 // Until "Exit"; a quit request leaves it from wherever the game waits.
 void RunMenusAndGames(Game& g) {
   for (;;) {
@@ -65,7 +69,7 @@ void RunMenusAndGames(Game& g) {
     }
     if (g.level <= 0) CustomFieldDialog(g);
     if (g.level < 0) continue;
-    PlayGame(g);
+    RecordGame(g);
   }
 }
 
@@ -99,6 +103,7 @@ void SaveOnExit(Game& g) {
     // run could not save stays unsaved; the file is left as the other copy leaves it.
     saved = false;
   }
+  if (saved) FinishReplays(g);
   // A player whose screen went away learns on the console what became of the run.
   if (!g.platform.LostDisplay().empty())
     g.platform.ErrorLine(LostDisplayLine(g.platform.LostDisplay(), saved));

@@ -14,6 +14,9 @@ struct Game;
 // the platform's End). Never returns.
 [[noreturn]] void MainLoop(Game& g);
 
+// One game from its set-up to the hall of fame.
+void PlayGame(Game& g);
+
 // Writes the settings, merges this run's times into the records file and ends the program
 // with status 0. A second quit request while it waits for another copy ends at once.
 [[noreturn]] void SaveOnExit(Game& g);

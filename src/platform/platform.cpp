@@ -249,7 +249,7 @@ void Platform::DefineClockEvent(std::function<void()> handler) {
 
 void Platform::ClockOn() {
   if (player_ != nullptr) {
-    RunTapedTicks(player_->Next(TapeCall::kClock), [this](Nanos now) { clock_.On(now); });
+    PlayClockCall([this](Nanos now) { clock_.On(now); });
     return;
   }
   callTicks_ = ticksRun_;
@@ -267,7 +267,7 @@ void Platform::ClockOff() {
 
 void Platform::ClockSuspend() {
   if (player_ != nullptr) {
-    RunTapedTicks(player_->Next(TapeCall::kClock), [this](Nanos now) { clock_.Suspend(now); });
+    PlayClockCall([this](Nanos now) { clock_.Suspend(now); });
     return;
   }
   callTicks_ = ticksRun_;
@@ -348,13 +348,37 @@ void Platform::PlayTape(TapePlayer* player, bool paced, std::function<void()> be
   player_ = player;
   paced_ = paced;
   beforeEntry_ = std::move(beforeEntry);
+  departure_.reset();
   pausedPlayback_ = false;
   speed_ = 1;
   tapeTime_ = 0;
   tapeClock_ = backend_.Now();
 }
 
+void Platform::PlayClockCall(const std::function<void(Nanos)>& clockCall) {
+  // The clock is switched on again by destructors: a departure found here must not be thrown
+  // from one, and is raised at the next input call instead.
+  std::optional<TapeEntry> entry;
+  if (!departure_) {
+    try {
+      entry = player_->Next(TapeCall::kClock);
+    } catch (const TapeDeparture& departure) {
+      departure_ = departure;
+    }
+  }
+  if (!entry) {
+    clockCall(tapeClock_);
+    return;
+  }
+  try {
+    RunTapedTicks(*entry, clockCall);
+  } catch (const TapeDeparture& departure) {
+    departure_ = departure;
+  }
+}
+
 TapeEntry Platform::Played(TapeCall call) {
+  if (departure_) throw *departure_;
   backend_.Pump(*this);
   if (quitPending_) {
     quitPending_ = false;

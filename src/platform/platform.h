@@ -119,6 +119,9 @@ class Platform final : public EventSink {
   // that does not fit the tape throws TapeDeparture. `beforeEntry` runs when an input call is
   // about to be answered with an entry of the tape, with the screen as it stands then.
   void PlayTape(TapePlayer* player, bool paced, std::function<void()> beforeEntry = {});
+  // Where the game left the tape at a switch of the clock, which never throws; the next input
+  // call throws it.
+  const std::optional<TapeDeparture>& PendingDeparture() const { return departure_; }
 
   // The mouse interrupt: the driver's functions, or the registers left as they are when no
   // driver is installed. A read (function 3) is an input call.
@@ -174,6 +177,7 @@ class Platform final : public EventSink {
   // Playing back: the tape's answer to an input call, its ticks run.
   TapeEntry Played(TapeCall call);
   void RunTapedTicks(const TapeEntry& entry, const std::function<void(Nanos)>& clockCall);
+  void PlayClockCall(const std::function<void(Nanos)>& clockCall);
   // Lets this much of the tape's time pass at the playback's pace.
   void PaceFor(Nanos span);
   void Steer(PcKey key);
@@ -225,6 +229,7 @@ class Platform final : public EventSink {
   TapePlayer* player_ = nullptr;
   bool paced_ = false;
   std::function<void()> beforeEntry_;
+  std::optional<TapeDeparture> departure_;
   bool pausedPlayback_ = false;
   double speed_ = 1;
   // The tape's time reached while playing back, and the time the clock event is told then:
