@@ -5,6 +5,8 @@
 #include "board/end_of_game.h"
 #include "board/new_game.h"
 #include "game/game.h"
+#include "game/game_variant.h"
+#include "game/level.h"
 #include "menus/custom_field_dialog.h"
 #include "menus/level_menu.h"
 #include "menus/variant_menu.h"
@@ -31,7 +33,7 @@ void PlayGame(Game& g) {
   g.cursorRow = static_cast<std::int16_t>(g.fieldHeight / 2 + 1);
   PlacePointerOnCurrentCell(g);
   g.useCellCursor = static_cast<std::int16_t>(~g.mousePresent);
-  if (g.layerVariant) {
+  if (VariantOf(g).layered) {
     g.clockRunning = -1;
     g.platform.ClockOn();
   }
@@ -46,8 +48,8 @@ void PlayGame(Game& g) {
   }
   StopClock(g);
   g.endResult = g.gameState < kGameOver ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
-  if (g.endResult & g.level) {
-    HallOfFame(g, RecordTableIndex(g.level, g.computerCounts, g.layerVariant), g.clockSeconds);
+  if (EntersHallOfFame(g.endResult, LevelOf(g))) {
+    HallOfFame(g, RecordTableIndex(LevelOf(g), VariantOf(g).variant), g.clockSeconds);
   }
 }
 
@@ -56,40 +58,40 @@ namespace {
 // Until "Exit"; a quit request leaves it from wherever the game waits.
 void RunMenusAndGames(Game& g) {
   for (;;) {
-    if (g.level != 0) {
-      std::int16_t levelChoice = LevelMenuItem(g.level);
+    if (LevelOf(g) != Level::kCustom) {
+      std::int16_t levelChoice = LevelMenuItem(LevelOf(g));
       LevelMenu(g, levelChoice);
-      if (levelChoice == kLevelOptions) {
-        std::int16_t variantChoice = VariantItem(g.computerCounts, g.layerVariant);
+      if (levelChoice == level_item::kOptions) {
+        std::int16_t variantChoice = VariantItem(VariantOf(g).variant);
         VariantMenu(g, variantChoice);
         continue;
       }
-      if (levelChoice == kLevelExit) return;
-      g.level = LevelOfItem(levelChoice);
+      if (levelChoice == level_item::kExit) return;
+      StoreLevel(g, LevelOfItem(levelChoice));
     }
-    if (g.level <= 0) CustomFieldDialog(g);
-    if (g.level < 0) continue;
+    if (!IsPreset(LevelOf(g))) CustomFieldDialog(g);
+    if (LevelOf(g) == Level::kUnconfirmedCustom) continue;
     RecordGame(g);
   }
 }
 
 }  // namespace
 
-std::int16_t LevelMenuItem(std::int16_t level) {
-  return static_cast<std::int16_t>((level + 5) % 6 + 1);
+std::int16_t LevelMenuItem(Level level) {
+  return IsPreset(level) ? static_cast<std::int16_t>(level) : level_item::kCustom;
 }
 
-std::int16_t LevelOfItem(std::int16_t levelChoice) {
-  return static_cast<std::int16_t>((levelChoice + 1) % 6 - 1);
+Level LevelOfItem(std::int16_t levelChoice) {
+  return levelChoice == level_item::kCustom ? Level::kUnconfirmedCustom
+                                            : static_cast<Level>(levelChoice);
 }
 
-std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
-                              std::int16_t layerVariant) {
-  return static_cast<std::int16_t>(level + 4 * computerCounts - 8 * layerVariant + 4);
+bool EntersHallOfFame(std::int16_t endResult, Level level) {
+  return endResult != 0 && IsPreset(level);
 }
 
 bool GameOver(Game& g) {
-  if (g.layerVariant) g.cellsToUncover = g.bombsLeft;
+  if (VariantOf(g).layered) g.cellsToUncover = g.bombsLeft;
   return (g.cellsToUncover == 0 && g.satisfiedCells == g.fieldWidth * g.fieldHeight) ||
          g.gameState != kGamePlaying;
 }

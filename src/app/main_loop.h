@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/level.h"
+
 namespace vardeks {
 
 struct Game;
@@ -26,12 +28,13 @@ std::string LostDisplayLine(std::string_view lost, bool saved);
 
 // The game's end test, made before every pass of the input loop.
 bool GameOver(Game& g);
+// Whether a game's time goes to the hall of fame: the end of the game went on to it (its
+// endResult true) on a preset level, the only ones with record tables.
+bool EntersHallOfFame(std::int16_t endResult, Level level);
 
-// The item of the level menu that stands for the level, and the level that an item stands for.
-std::int16_t LevelMenuItem(std::int16_t level);
-std::int16_t LevelOfItem(std::int16_t levelChoice);
-// The record table of a level and variant.
-std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
-                              std::int16_t layerVariant);
+// The item of the level menu that stands for a level other than kCustom, and the level that
+// an item from "Beginner" to "Custom" stands for.
+std::int16_t LevelMenuItem(Level level);
+Level LevelOfItem(std::int16_t levelChoice);
 
 }  // namespace vardeks

@@ -8,6 +8,7 @@
 
 #include "app/replay_game.h"
 #include "game/game.h"
+#include "game/level.h"
 #include "platform/files/memory_file_service.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -94,12 +95,11 @@ int VerifyRecords(const std::filesystem::path& records, const std::filesystem::p
           found = &k;
         }
       }
-      Settings s;
-      s.level = static_cast<std::int16_t>((t - 1) % 4 + 1);
-      s.computerCounts = (t - 1) / 4 % 2 == 0 ? -1 : 0;
-      s.layerVariant = t > 8 ? -1 : 0;
-      out << LevelName(s.level) << ", " << VariantName(VariantItemOf(s)) << ", rank " << rank
-          << ": " << entry.time << " s " << name << ": ";
+      // Each variant's tables follow the last one's, one for each level in its order.
+      auto level = static_cast<std::int16_t>((t - 1) % kPresetLevelCount + 1);
+      auto item = static_cast<std::int16_t>((t - 1) / kPresetLevelCount + 1);
+      out << LevelName(level) << ", " << VariantName(item) << ", rank " << rank << ": "
+          << entry.time << " s " << name << ": ";
       if (found == nullptr) {
         out << "no replay\n";
         continue;

@@ -19,7 +19,7 @@ enum class CellLook {
   kUnfinishedNumber,  // the hatch inverted, with the number
 };
 
-CellLook LookOf(std::int16_t word, std::int16_t layerVariant, std::int16_t computerCounts);
+CellLook LookOf(std::int16_t word, bool layered, bool computerCounts);
 
 // Draws the field cell from its word, keeping the clock from printing in between.
 void DrawCell(Game& g, std::int16_t column, std::int16_t row);

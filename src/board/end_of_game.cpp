@@ -81,7 +81,7 @@ void ExplosionStep(Game& g, std::int16_t column, std::int16_t row) {
 }
 
 std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
-  if (g.gameState == kGameOver && g.layerVariant) return -1;
+  if (g.gameState == kGameOver && VariantOf(g).layered) return -1;
   bool lost = g.gameState != kGamePlaying;
   if (!lost) {
     g.bombsLeft = -32768;

@@ -24,6 +24,7 @@ Platform::Platform(Backend& backend, PlatformOptions options)
       options_(std::move(options)),
       files_(options_.files != nullptr ? options_.files : &posixFiles_) {
   mouse_.SetScreen(screen.Mode().mouseWidth, screen.Mode().mouseHeight);
+  mouse_.SetPointerPlaceable(backend_.CanPlacePointer());
 }
 
 void Platform::SetMode(int number) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "game/game_variant.h"
+#include "game/level.h"
+
 namespace vardeks {
 
 WordBytes EncodeWord(std::int16_t value) {
@@ -39,9 +42,8 @@ Settings NewFileSettings() {
   s.fieldWidth = 8;
   s.fieldHeight = 8;
   s.bombCount = 10;
-  s.level = 1;
-  s.computerCounts = -1;
-  s.layerVariant = 0;
+  StoreLevel(s, Level::kBeginner);
+  StoreVariant(s, GameVariant::kTrebolundavia);
   return s;
 }
 
@@ -51,13 +53,24 @@ void KeepSettingsInRange(Settings& s) {
   auto keep = [](std::int16_t& value, bool inRange, std::int16_t fallback) {
     if (!inRange) value = fallback;
   };
-  auto isFlag = [](std::int16_t value) { return value == 0 || value == -1; };
+  // Each flag is kept when some variant is stored with it; a pair of kept flags that no
+  // variant is stored as is the new file's.
+  auto someVariantHas = [](std::int16_t VariantTraits::*flag, std::int16_t value) {
+    return std::any_of(kVariants.begin(), kVariants.end(),
+                       [&](const VariantTraits& v) { return v.*flag == value; });
+  };
   keep(s.fieldWidth, s.fieldWidth >= 1 && s.fieldWidth <= 39, fresh.fieldWidth);
   keep(s.fieldHeight, s.fieldHeight >= 1 && s.fieldHeight <= 22, fresh.fieldHeight);
   keep(s.bombCount, s.bombCount >= 0, fresh.bombCount);
-  keep(s.level, s.level >= -1 && s.level <= 4, fresh.level);
-  keep(s.computerCounts, isFlag(s.computerCounts), fresh.computerCounts);
-  keep(s.layerVariant, isFlag(s.layerVariant), fresh.layerVariant);
+  keep(s.level,
+       s.level >= static_cast<std::int16_t>(Level::kUnconfirmedCustom) &&
+           s.level <= static_cast<std::int16_t>(Level::kProfessional),
+       fresh.level);
+  keep(s.computerCounts, someVariantHas(&VariantTraits::computerCountsFlag, s.computerCounts),
+       fresh.computerCounts);
+  keep(s.layerVariant, someVariantHas(&VariantTraits::layerVariantFlag, s.layerVariant),
+       fresh.layerVariant);
+  if (!VariantOfFlags(s.computerCounts, s.layerVariant)) StoreVariant(s, VariantOf(fresh).variant);
 }
 
 }  // namespace vardeks

@@ -8,6 +8,9 @@
 #include <optional>
 #include <sstream>
 
+#include "game/game_variant.h"
+#include "game/level.h"
+
 namespace vardeks {
 
 namespace {
@@ -18,12 +21,6 @@ constexpr int kHeadLines = 7;
 constexpr std::int16_t kLargestX = 719;
 constexpr std::int16_t kLargestY = 479;
 constexpr std::int32_t kMostTicks = 100000;
-
-struct Preset {
-  std::int16_t width, height, bombs;
-};
-constexpr std::array<Preset, 5> kPresets{
-    {{0, 0, 0}, {8, 8, 10}, {16, 16, 40}, {30, 16, 100}, {39, 22, 200}}};
 
 // A name on a line: its bytes, with a blank, a percent sign and anything outside printable
 // ASCII written as %XX, so that a name is one word and any byte a player typed survives.
@@ -262,7 +259,7 @@ const char* LevelName(std::int16_t level) {
 }
 
 std::int16_t VariantItemOf(const Settings& s) {
-  return static_cast<std::int16_t>(2 - 2 * s.layerVariant + s.computerCounts);
+  return VariantItem(VariantOf(s).variant);
 }
 
 const char* VariantName(std::int16_t item) {
@@ -359,8 +356,9 @@ Replay ReadReplay(std::string_view text) {
     w.Expect("variant");
     auto item = w.Number<std::int16_t>("variant", 1, 4);
     ExpectName(w, VariantName(item), "variant " + std::to_string(item));
-    r.settings.layerVariant = item >= 3 ? -1 : 0;
-    r.settings.computerCounts = item % 2 == 1 ? -1 : 0;
+    const VariantTraits& traits = TraitsOf(*VariantOfItem(item));
+    r.settings.computerCounts = traits.computerCountsFlag;
+    r.settings.layerVariant = traits.layerVariantFlag;
   }
   {
     Words w = lines.Next("field");
@@ -370,10 +368,10 @@ Replay ReadReplay(std::string_view text) {
     r.settings.bombCount =
         w.Number<std::int16_t>("bombs", 0, r.settings.fieldWidth * r.settings.fieldHeight - 1);
     w.End();
-    const Preset& preset = kPresets[static_cast<std::size_t>(r.settings.level)];
-    if (r.settings.level != 0 &&
-        (preset.width != r.settings.fieldWidth || preset.height != r.settings.fieldHeight ||
-         preset.bombs != r.settings.bombCount)) {
+    Level level = LevelOf(r.settings);
+    if (IsPreset(level) && (PresetFieldOf(level).width != r.settings.fieldWidth ||
+                            PresetFieldOf(level).height != r.settings.fieldHeight ||
+                            PresetFieldOf(level).bombs != r.settings.bombCount)) {
       w.Fail(std::string("not the field of level ") + LevelName(r.settings.level));
     }
   }

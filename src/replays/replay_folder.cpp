@@ -9,6 +9,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "game/game_variant.h"
+#include "game/level.h"
+
 namespace vardeks {
 
 namespace {
@@ -24,8 +27,9 @@ std::string Lower(std::string text) {
 
 // The variant as a file name takes it: "trebolmasky-unaided" for counting without computer.
 std::string VariantWord(const Settings& s) {
-  std::string word = s.layerVariant ? "trebolmasky" : "trebolundavia";
-  return s.computerCounts ? word : word + "-unaided";
+  const VariantTraits& traits = VariantOf(s);
+  std::string word = traits.layered ? "trebolmasky" : "trebolundavia";
+  return traits.computerCounts ? word : word + "-unaided";
 }
 
 std::string FileDate(const std::string& date) {
@@ -71,8 +75,8 @@ bool WriteWhole(ReplayKeeping& keeping, const std::filesystem::path& path,
 }  // namespace
 
 int RecordTableOf(const Settings& s) {
-  if (s.level < 1 || s.level > 4) return 0;
-  return s.level + 4 * s.computerCounts - 8 * s.layerVariant + 4;
+  if (!IsPreset(LevelOf(s))) return 0;
+  return RecordTableIndex(LevelOf(s), VariantOf(s).variant);
 }
 
 std::string ReplayFileName(const Replay& r) {

@@ -45,6 +45,11 @@ class MouseDriver {
   // The functions of MouseFunctionNumber; other numbers leave the registers as they are.
   void Call(MouseRegisters& registers);
 
+  // Whether placing the pointer moves the player's pointer too; when it does not, a placing
+  // call changes only what the next read gives until the player moves again.
+  void SetPointerPlaceable(bool placeable) { pointerPlaceable_ = placeable; }
+  bool PointerPlaceable() const { return pointerPlaceable_; }
+
   // What the player does with the mouse.
   void PlayerMoved(int x, int y);
   void PlayerButtons(int buttons);
@@ -79,6 +84,7 @@ class MouseDriver {
   int minY_ = 0;
   int maxY_ = 199;
   std::optional<PointerPosition> placement_;
+  bool pointerPlaceable_ = true;
 };
 
 }  // namespace vardeks

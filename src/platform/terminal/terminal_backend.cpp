@@ -55,6 +55,7 @@ class Terminal final : public TerminalBackend {
   // A terminal cannot move the player's pointer; the driver's position stands until the
   // player moves.
   void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return false; }  // a menu takes the word clicked
   // Typed characters come the same way in and out of line input.
   void LineInput(bool) override {}
   void ConsoleLine(std::string_view line) override;

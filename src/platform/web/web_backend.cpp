@@ -33,6 +33,7 @@ class PageBackend final : public WebBackend {
   // A page cannot move the desktop's pointer: the driver's position stands until the player
   // moves the mouse, as on a desktop that does not let programs move it.
   void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return false; }  // a menu takes the word clicked
   void LineInput(bool active) override;
   void ConsoleLine(std::string_view line) override { Message(line, false); }
   void ReportFatal(std::string_view message) override { Message(message, true); }
