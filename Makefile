@@ -48,6 +48,7 @@ bench: deps-test build build-web
 	/usr/bin/python3 tests/web/web_bench.py build/web
 	./build/tests/board/vardeks-board-bench
 	./build/tests/terminal/vardeks-term-bench
+	-./build/tests/replays/vardeks-replay-bench
 	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
 
 # Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
