@@ -145,6 +145,7 @@ void RecordGame(Game& g) {
   if (quit) throw QuitRequest{};
 }
 
+// Changed: docs/decisions.md#replays-not-kept-said-at-exit
 void FinishReplays(Game& g) {
   if (g.replays == nullptr) return;
   PruneReplays(*g.replays, g.fileRecords);

@@ -92,6 +92,7 @@ std::string ReplayFileName(const Replay& r) {
          name + "-" + FileDate(r.date) + std::string(kExtension);
 }
 
+// Changed: docs/decisions.md#replay-kept-while-its-time-may-return
 bool ReplayLeftTable(const std::array<RecordEntry, kRecordSlots>& table, std::int16_t time,
                      const std::string& name) {
   std::array<std::uint8_t, 10> stored;

@@ -160,5 +160,25 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
   EXPECT_EQ(lines[4], "vardeks-replays/last-game.replay: reproduced: won in 2 s as JOE");
 }
 
+TEST(ReplayKeeping, AFolderInTheWayIsSaidOnceAtTheExitAndTheGamePlaysOn) {
+  packaging::TemporaryFolder folder("vardeks");
+  std::ofstream(folder.Path() / "vardeks-replays") << "a file where the folder goes";
+  // Two games: the lost one, then a Beginner game left with Esc.
+  std::string script = ReadFile(kFixtures / "lost.script");
+  script =
+      script.substr(0, script.rfind("key Up Enter")) + "key Enter\nwait 1\nkey Esc\nkey Up Enter\n";
+  testing::ScriptResult run =
+      testing::RunScriptIn(folder.Path(), "--seed 1234 --keep-replays", script);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> errors = testing::Lines(run.err);
+  ASSERT_EQ(errors.size(), 1u) << run.err;
+  EXPECT_EQ(
+      errors[0].rfind("vardeks: replays are not kept: cannot make the folder vardeks-replays: ", 0),
+      0u)
+      << errors[0];
+  EXPECT_EQ(ReadFile(folder.Path() / "vardeks-replays"), "a file where the folder goes");
+  EXPECT_TRUE(fs::exists(folder.Path() / "vardeks.rec")) << "the records are saved as ever";
+}
+
 }  // namespace
 }  // namespace vardeks

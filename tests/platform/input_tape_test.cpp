@@ -139,7 +139,6 @@ class TapedPlatform : public ::testing::Test {
     std::vector<std::string> keys;
     std::vector<std::int16_t> reads;
     std::vector<int> ticksAt;
-    friend bool operator==(const Answers&, const Answers&) = default;
   };
 
   static Answers Calls(Platform& platform, FakeBackend* backend) {
