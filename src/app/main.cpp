@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,10 +44,14 @@ int main(int argc, char** argv) {
       PrintAll(stderr, vardeks::WrongUseText(request.wrong));
       return 2;
     case vardeks::ProgramAction::kVerify:
-      return vardeks::VerifyReplayFiles(request.replays, std::cout);
-    case vardeks::ProgramAction::kVerifyRecords:
-      return vardeks::VerifyRecords(std::string(vardeks::kRecordsFileName),
-                                    std::string(vardeks::kReplayFolderName), std::cout);
+    case vardeks::ProgramAction::kVerifyRecords: {
+      std::string lines;
+      int status = request.action == vardeks::ProgramAction::kVerify
+                       ? vardeks::VerifyReplayFiles(request.replays, lines)
+                       : vardeks::VerifyRecords(std::string(vardeks::kRecordsFileName),
+                                                std::string(vardeks::kReplayFolderName), lines);
+      return PrintAll(stdout, lines) ? status : 1;
+    }
     case vardeks::ProgramAction::kPlay:
     case vardeks::ProgramAction::kReplay:
       break;

@@ -1,16 +1,13 @@
 #include "app/replay_verify.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "app/replay_game.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "platform/files/memory_file_service.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "records/record_layout.h"
 #include "replays/replay_folder.h"
@@ -26,9 +23,27 @@ std::string Trimmed(const std::array<std::uint8_t, 10>& name) {
   return text;
 }
 
+// Where a replay is checked: no picture, no events, and a clock that never moves, since the
+// tape alone drives the game.
+class NoDisplay final : public Backend {
+ public:
+  bool CanShow(const DisplayMode&) override { return true; }
+  void ModeChanged(const DisplayMode&) override {}
+  void Present(const PaletteFrame&, std::span<const ViewRect>) override {}
+  void Pump(EventSink&) override {}
+  void Wait(EventSink&, Nanos) override {}
+  Nanos Now() override { return 0; }
+  double SecondsSinceMidnight() override { return 0; }
+  void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return true; }
+  void LineInput(bool) override {}
+  void ConsoleLine(std::string_view) override {}
+  void ReportFatal(std::string_view) override {}
+};
+
 }  // namespace
 
-std::optional<Replay> LoadReplayFile(const std::filesystem::path& path, std::string& error) {
+std::optional<Replay> LoadReplayFile(const std::string& path, std::string& error) {
   std::optional<std::string> text = ReadReplayText(path, error);
   if (!text) return std::nullopt;
   try {
@@ -40,7 +55,7 @@ std::optional<Replay> LoadReplayFile(const std::filesystem::path& path, std::str
 }
 
 Verdict VerifyReplay(const Replay& replay) {
-  HeadlessBackend backend;
+  NoDisplay backend;
   // Whatever the game would do with files stays in memory.
   MemoryFileService files;
   PlatformOptions options;
@@ -51,32 +66,32 @@ Verdict VerifyReplay(const Replay& replay) {
   return JudgeReplay(replay, PlayBack(*game, replay, false));
 }
 
-int VerifyReplayFiles(std::span<const std::string> files, std::ostream& out) {
+int VerifyReplayFiles(std::span<const std::string> files, std::string& out) {
   int status = kReplaysHold;
   for (const std::string& file : files) {
     std::string error;
     std::optional<Replay> replay = LoadReplayFile(file, error);
     if (!replay) {
-      out << file << ": refused: " << error << '\n';
+      out += file + ": refused: " + error + "\n";
       status = kReplayRefused;
       continue;
     }
     Verdict verdict = VerifyReplay(*replay);
-    out << file << ": " << (verdict.holds ? "reproduced: " : "FAILED: ") << verdict.line << '\n';
+    out += file + ": " + (verdict.holds ? "reproduced: " : "FAILED: ") + verdict.line + "\n";
     if (!verdict.holds && status == kReplaysHold) status = kReplayFails;
   }
   return status;
 }
 
-int VerifyRecords(const std::filesystem::path& records, const std::filesystem::path& folder,
-                  std::ostream& out) {
-  std::ifstream in(records, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (!in.is_open()) {
-    out << "vardeks: no records file " << records.string() << " here\n";
+int VerifyRecords(const std::string& records, const std::string& folder, std::string& out) {
+  std::FILE* in = std::fopen(records.c_str(), "rb");
+  if (in == nullptr) {
+    out += "vardeks: no records file " + records + " here\n";
     return kReplayRefused;
   }
+  std::vector<std::uint8_t> bytes(kRecordsFileSize);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+  std::fclose(in);
   std::vector<KeptReplay> kept = KeptReplays(folder);
   int status = kReplaysHold;
   for (int t = 1; t <= kRecordTableCount; ++t) {
@@ -98,15 +113,15 @@ int VerifyRecords(const std::filesystem::path& records, const std::filesystem::p
       // Each variant's tables follow the last one's, one for each level in its order.
       auto level = static_cast<std::int16_t>((t - 1) % kPresetLevelCount + 1);
       auto item = static_cast<std::int16_t>((t - 1) / kPresetLevelCount + 1);
-      out << LevelName(level) << ", " << VariantName(item) << ", rank " << rank << ": "
-          << entry.time << " s " << name << ": ";
+      out += std::string(LevelName(level)) + ", " + VariantName(item) + ", rank " +
+             std::to_string(rank) + ": " + std::to_string(entry.time) + " s " + name + ": ";
       if (found == nullptr) {
-        out << "no replay\n";
+        out += "no replay\n";
         continue;
       }
       Verdict verdict = VerifyReplay(found->replay);
-      out << (verdict.holds ? "holds" : "FAILS, " + verdict.line) << " ("
-          << found->path.filename().string() << ")\n";
+      out += (verdict.holds ? std::string("holds") : "FAILS, " + verdict.line) + " (" +
+             FileNameOf(found->path) + ")\n";
       if (!verdict.holds) status = kReplayFails;
     }
   }

@@ -52,6 +52,40 @@ void Put(std::string& out, const char* format, auto... values) {
   out.append(buffer, static_cast<std::size_t>(std::clamp(n, 0, 255)));
 }
 
+// A mouse read that only moves on from the read before it, with the same buttons and no
+// ticks, is written into that read's line: a player's motion is most of a game's input.
+bool JoinsMotion(const TapeEntry& before, const TapeEntry& e) {
+  return e.call == TapeCall::kMouse && before.call == TapeCall::kMouse && !before.quit && !e.quit &&
+         e.ticks == 0 && e.buttons == before.buttons;
+}
+
+// Motion as one word: for each read its milliseconds after the read before, its quiet calls,
+// and how far x and y moved (zigzag: 0, -1, 1, -2 as 0, 1, 2, 3), each number in digits of
+// five bits, lowest first, from kDigits: the first 32 end the number, the last 32 go on.
+constexpr std::string_view kDigits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr char kMotionMark = '~';
+
+void PutDigits(std::string& out, std::uint64_t value) {
+  while (value >= 32) {
+    out.push_back(kDigits[32 + (value & 31)]);
+    value >>= 5;
+  }
+  out.push_back(kDigits[value]);
+}
+
+std::uint64_t Zigzag(std::int64_t value) {
+  return value < 0 ? static_cast<std::uint64_t>(-value) * 2 - 1
+                   : static_cast<std::uint64_t>(value) * 2;
+}
+
+void PutMotion(std::string& out, const TapeEntry& before, const TapeEntry& e) {
+  PutDigits(out, static_cast<std::uint64_t>(e.elapsed / 1'000'000 - before.elapsed / 1'000'000));
+  PutDigits(out, e.quiet);
+  PutDigits(out, Zigzag(e.x - before.x));
+  PutDigits(out, Zigzag(e.y - before.y));
+}
+
 void PutEntry(std::string& out, const TapeEntry& e) {
   Put(out, "%" PRId64 " %" PRIu32, e.elapsed / 1'000'000, e.quiet);
   switch (e.call) {
@@ -79,7 +113,6 @@ void PutEntry(std::string& out, const TapeEntry& e) {
   }
   if (e.ticks != 0) Put(out, " +%" PRId32, e.ticks);
   if (e.quit) out += " q";
-  out += '\n';
 }
 
 // One line's words, read in turn; every failure names the line.
@@ -194,6 +227,48 @@ std::array<std::uint8_t, 10> StoredName(const std::string& name) {
   return stored;
 }
 
+std::uint64_t ReadDigits(Words& w, std::string_view word, std::size_t& at, std::uint64_t most,
+                         const char* what) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 5) {
+    if (at >= word.size()) w.Fail(std::string("the motion ends inside its ") + what);
+    std::size_t digit = kDigits.find(word[at++]);
+    if (digit == std::string_view::npos) w.Fail("the motion has a character of no digit");
+    if (shift > 40) w.Fail(std::string("the motion's ") + what + " is too long");
+    value |= static_cast<std::uint64_t>(digit & 31) << shift;
+    if (digit < 32) break;
+  }
+  if (value > most) w.Fail(std::string("the motion's ") + what + " is out of range");
+  return value;
+}
+
+std::int64_t Unzigzag(std::uint64_t value) {
+  return (value & 1) != 0 ? -static_cast<std::int64_t>((value + 1) / 2)
+                          : static_cast<std::int64_t>(value / 2);
+}
+
+// The reads of a motion word after the read `first`.
+void ReadMotion(Words& w, std::string_view word, TapeEntry first, std::vector<TapeEntry>& out) {
+  std::size_t at = 0;
+  while (at < word.size()) {
+    TapeEntry e = first;
+    e.ticks = 0;
+    e.elapsed = first.elapsed + static_cast<Nanos>(ReadDigits(w, word, at, std::uint64_t{1} << 40,
+                                                              "milliseconds")) *
+                                    1'000'000;
+    e.quiet = static_cast<std::uint32_t>(
+        ReadDigits(w, word, at, std::numeric_limits<std::uint32_t>::max(), "quiet calls"));
+    std::int64_t x = first.x + Unzigzag(ReadDigits(w, word, at, 2 * kLargestX, "x"));
+    std::int64_t y = first.y + Unzigzag(ReadDigits(w, word, at, 2 * kLargestY, "y"));
+    if (x < 0 || x > kLargestX || y < 0 || y > kLargestY)
+      w.Fail("the motion goes outside the screen");
+    e.x = static_cast<std::int16_t>(x);
+    e.y = static_cast<std::int16_t>(y);
+    out.push_back(e);
+    first = e;
+  }
+}
+
 TapeEntry ReadEntry(Words& w, Nanos earliest) {
   TapeEntry e;
   std::int64_t ms = w.Number<std::int64_t>("milliseconds", 0, std::int64_t{1} << 40);
@@ -232,7 +307,6 @@ TapeEntry ReadEntry(Words& w, Nanos earliest) {
     w.Word("quit");
     e.quit = true;
   }
-  w.End();
   return e;
 }
 
@@ -307,16 +381,43 @@ std::string WriteReplay(const Replay& r) {
   if (r.named) out += " " + EscapedName(r.name.empty() ? std::string(" ") : r.name);
   out += '\n';
   Put(out, "board %016" PRIX64 "\n", r.board);
-  Put(out, "input %zu\n", r.tape.entries.size());
-  for (const TapeEntry& e : r.tape.entries)
-    PutEntry(out, e);
+  std::string input;
+  std::size_t lines = 0;
+  const TapeEntry* before = nullptr;
+  bool inMotion = false;
+  for (const TapeEntry& e : r.tape.entries) {
+    if (before != nullptr && JoinsMotion(*before, e)) {
+      if (!inMotion) {
+        input += ' ';
+        input += kMotionMark;
+        inMotion = true;
+      }
+      PutMotion(input, *before, e);
+    } else {
+      if (before != nullptr) input += '\n';
+      PutEntry(input, e);
+      inMotion = false;
+      ++lines;
+    }
+    before = &e;
+  }
+  if (before != nullptr) input += '\n';
+  Put(out, "input %zu\n", lines);
+  out += input;
   Put(out, "end %" PRIu32 "\n", r.tape.quietAtEnd);
   return out;
 }
 
 int LineOfEntry(const Replay& r, std::size_t entry) {
-  // The head, the ranks, the outcome, board and input lines, then one line per entry.
-  return kHeadLines + static_cast<int>(r.ranks.size()) + 3 + static_cast<int>(entry) + 1;
+  if (!r.lines.ofEntry.empty()) return r.lines.ofEntry[std::min(entry, r.lines.ofEntry.size() - 1)];
+  // The head, the ranks, the outcome, board and input lines, then a line for every entry but
+  // the reads written into the motion of the line before.
+  int line = kHeadLines + static_cast<int>(r.ranks.size()) + 3;
+  const auto& entries = r.tape.entries;
+  for (std::size_t i = 0; i <= entry && i < entries.size(); ++i) {
+    if (i == 0 || !JoinsMotion(entries[i - 1], entries[i])) ++line;
+  }
+  return entry >= entries.size() ? line + 1 : line;
 }
 
 Replay ReadReplay(std::string_view text) {
@@ -459,11 +560,20 @@ Replay ReadReplay(std::string_view text) {
   for (std::size_t i = 0; i < count; ++i) {
     Words w = lines.Next("input");
     TapeEntry entry = ReadEntry(w, earliest);
-    earliest = entry.elapsed;
     r.tape.entries.push_back(entry);
+    if (!w.Done() && w.Peek()[0] == kMotionMark) {
+      if (entry.call != TapeCall::kMouse || entry.quit) w.Fail("motion after no mouse read");
+      std::string_view motion = w.Word("motion").substr(1);
+      if (motion.empty()) w.Fail("an empty motion");
+      ReadMotion(w, motion, entry, r.tape.entries);
+    }
+    w.End();
+    r.lines.ofEntry.resize(r.tape.entries.size(), w.Line());
+    earliest = r.tape.entries.back().elapsed;
   }
   {
     Words w = lines.Next("end line");
+    r.lines.ofEntry.push_back(w.Line());
     w.Expect("end");
     r.tape.quietAtEnd =
         w.Number<std::uint32_t>("quiet calls", 0, std::numeric_limits<std::uint32_t>::max());

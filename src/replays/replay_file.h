@@ -45,6 +45,12 @@ struct Replay {
   // The board's cell words when the game ended.
   std::uint64_t board = 0;
   Tape tape;
+  // Where each entry of the tape, and the `end` line, stood in the file it was read from; not
+  // part of the game, so that two replays of the same game are equal however they were laid out.
+  struct Lines {
+    std::vector<int> ofEntry;
+    friend bool operator==(const Lines&, const Lines&) { return true; }
+  } lines;
   friend bool operator==(const Replay&, const Replay&) = default;
 };
 

@@ -1,13 +1,15 @@
 #include "replays/replay_folder.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cstring>
+#include <string_view>
 
 #include "game/game_variant.h"
 #include "game/level.h"
@@ -47,29 +49,22 @@ void Note(ReplayKeeping& keeping, const std::string& failure) {
 
 // Written under a name of this process first, then renamed over the file: a reader sees the
 // old file or the new one, whole.
-bool WriteWhole(ReplayKeeping& keeping, const std::filesystem::path& path,
-                const std::string& text) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      Note(keeping, "cannot write " + temporary.string());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    Note(keeping, "cannot rename " + temporary.string() + " to " + path.string());
+bool WriteWhole(ReplayKeeping& keeping, const std::string& path, const std::string& text) {
+  std::string temporary = path + ".tmp" + std::to_string(getpid());
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::string why = std::strerror(errno);
+    unlink(temporary.c_str());
+    Note(keeping, "cannot write " + path + ": " + why);
     return false;
   }
   return true;
+}
+
+std::string Joined(const std::string& folder, std::string_view name) {
+  return folder + "/" + std::string(name);
 }
 
 }  // namespace
@@ -107,44 +102,63 @@ bool ReplayLeftTable(const std::array<RecordEntry, kRecordSlots>& table, std::in
 
 void KeepReplay(ReplayKeeping& keeping, const Replay& replay, bool standsInHall) {
   if (!keeping.keep) return;
-  std::error_code error;
-  std::filesystem::create_directories(keeping.folder, error);
-  if (error) {
-    Note(keeping, "cannot make the folder " + keeping.folder.string() + ": " + error.message());
+  struct stat status {};
+  if (mkdir(keeping.folder.c_str(), 0777) != 0 &&
+      (errno != EEXIST || stat(keeping.folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {
+    int why = errno == EEXIST ? ENOTDIR : errno;
+    Note(keeping, "cannot make the folder " + keeping.folder + ": " + std::strerror(why));
     return;
   }
   std::string text = WriteReplay(replay);
-  if (!WriteWhole(keeping, keeping.folder / kLastGameName, text)) return;
-  if (standsInHall) WriteWhole(keeping, keeping.folder / ReplayFileName(replay), text);
+  if (!WriteWhole(keeping, Joined(keeping.folder, kLastGameName), text)) return;
+  if (standsInHall) WriteWhole(keeping, Joined(keeping.folder, ReplayFileName(replay)), text);
 }
 
-std::optional<std::string> ReadReplayText(const std::filesystem::path& path, std::string& error) {
-  std::error_code code;
-  auto size = std::filesystem::file_size(path, code);
-  if (code) {
-    error = "cannot read it: " + code.message();
+std::string FileNameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::string> ReadReplayText(const std::string& path, std::string& error) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    error = std::string("cannot read it: ") + std::strerror(errno);
     return std::nullopt;
   }
-  if (size > kLongestReplay) {
-    error = "line 1: the file is longer than any game's replay (" + std::to_string(size) +
-            " bytes, at most " + std::to_string(kLongestReplay) + ")";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) {
+  // One byte more than any replay may have tells a file that is too long.
+  std::string text(kLongestReplay + 1, '\0');
+  std::size_t read = std::fread(text.data(), 1, text.size(), in);
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
     error = "cannot read it";
     return std::nullopt;
   }
+  if (read > kLongestReplay) {
+    error = "line 1: the file is longer than any game's replay (at most " +
+            std::to_string(kLongestReplay) + " bytes)";
+    return std::nullopt;
+  }
+  text.resize(read);
   return text;
 }
 
-std::vector<KeptReplay> KeptReplays(const std::filesystem::path& folder) {
+std::vector<KeptReplay> KeptReplays(const std::string& folder) {
   std::vector<KeptReplay> kept;
-  std::error_code error;
-  for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
-    const std::filesystem::path& path = file.path();
-    if (path.extension() != kExtension || path.filename() == kLastGameName) continue;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return kept;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() > kExtension.size() &&
+        name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) == 0 &&
+        name != kLastGameName)
+      names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    std::string path = Joined(folder, name);
     std::string why;
     std::optional<std::string> text = ReadReplayText(path, why);
     if (!text) continue;
@@ -154,8 +168,6 @@ std::vector<KeptReplay> KeptReplays(const std::filesystem::path& folder) {
       // Not a replay of this game's: not this game's to judge or remove.
     }
   }
-  std::sort(kept.begin(), kept.end(),
-            [](const KeptReplay& a, const KeptReplay& b) { return a.path < b.path; });
   return kept;
 }
 
@@ -167,8 +179,7 @@ void PruneReplays(ReplayKeeping& keeping, const RecordTables& tables) {
     if (!ReplayLeftTable(tables[static_cast<std::size_t>(t)], kept.replay.seconds,
                          kept.replay.name))
       continue;
-    std::error_code error;
-    std::filesystem::remove(kept.path, error);
+    unlink(kept.path.c_str());
   }
 }
 

@@ -2,11 +2,11 @@
 // Where replays are kept: the folder vardeks-replays beside the records file, a file for
 // every time that stands in the hall of fame and one for the last game played. Files are
 // written whole, under a temporary name first, so that copies of the game sharing the folder
-// never read half a file.
+// never read half a file. Paths are strings and the files POSIX ones: the game's program
+// carries no file-system or stream library for them.
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ inline constexpr std::string_view kLastGameName = "last-game.replay";
 
 // What one run keeps and what went wrong; the game says once that replays are not kept.
 struct ReplayKeeping {
-  std::filesystem::path folder{kReplayFolderName};
+  std::string folder{kReplayFolderName};
   bool keep = true;
   // Why replays could not be kept, the first time; empty while all went well.
   std::string failure;
@@ -51,12 +51,15 @@ void PruneReplays(ReplayKeeping& keeping, const RecordTables& tables);
 // The replays kept in the folder for times of the hall of fame, read; files that are no
 // replay are skipped.
 struct KeptReplay {
-  std::filesystem::path path;
+  std::string path;  // the folder and the file name
   Replay replay;
 };
-std::vector<KeptReplay> KeptReplays(const std::filesystem::path& folder);
+std::vector<KeptReplay> KeptReplays(const std::string& folder);
 
 // The whole file, or nothing when it cannot be read; refuses a file longer than any replay.
-std::optional<std::string> ReadReplayText(const std::filesystem::path& path, std::string& error);
+std::optional<std::string> ReadReplayText(const std::string& path, std::string& error);
+
+// The last part of a path.
+std::string FileNameOf(const std::string& path);
 
 }  // namespace vardeks

@@ -128,7 +128,7 @@ Played Play(int downs, double seconds, bool keep) {
     double start = CpuMilliseconds();
     RunProgram(*game);
     played.cpuMs = CpuMilliseconds() - start;
-    fs::path last = fs::path(kReplayFolderName) / kLastGameName;
+    std::string last = std::string(kReplayFolderName) + "/" + std::string(kLastGameName);
     if (keep && fs::exists(last)) {
       played.replayBytes = fs::file_size(last);
       std::string error;
@@ -161,7 +161,7 @@ int main() {
     Played with = Play(game.downs, game.seconds, true);
     bool fits = with.replayBytes > 0 && with.replayBytes <= game.aim;
     pass = pass && fits;
-    std::printf("%s: replay %ju bytes (%zu input lines for %llu calls), aim at most %ju: %s\n",
+    std::printf("%s: replay %ju bytes (%zu tape entries for %llu calls), aim at most %ju: %s\n",
                 game.name, with.replayBytes, with.entries,
                 static_cast<unsigned long long>(with.calls), game.aim, fits ? "PASS" : "FAIL");
     std::printf("  CPU for the whole run: %.1f ms recorded, %.1f ms not; %.0f ns per call more\n",

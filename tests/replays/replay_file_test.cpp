@@ -118,6 +118,47 @@ TEST(ReplayFile, EveryVariantAndLevelAndACustomFieldRoundTrip) {
   }
 }
 
+// A player's motion is written into the line of the read it moves on from: each read as its
+// milliseconds, quiet calls and moves in x and y, in digits of five bits.
+TEST(ReplayFile, MotionGoesIntoTheLineOfTheReadBeforeItAndReadsBackAsReads) {
+  Replay r = Sample();
+  auto read = [](Nanos ms, std::uint32_t quiet, std::int16_t buttons, std::int16_t x,
+                 std::int16_t y, std::int32_t ticks = 0) {
+    TapeEntry e;
+    e.call = TapeCall::kMouse;
+    e.elapsed = ms * 1'000'000;
+    e.quiet = quiet;
+    e.buttons = buttons;
+    e.x = x;
+    e.y = y;
+    e.ticks = ticks;
+    return e;
+  };
+  r.tape.entries = {read(100, 0, 0, 300, 200),    read(133, 65, 0, 301, 199),
+                    read(166, 31, 0, 301, 215),   read(200, 32, 0, 0, 479),
+                    read(233, 66, 1, 0, 479),     read(266, 66, 1, 719, 0, 1),
+                    read(300, 1000000, 1, 700, 5)};
+  std::vector<std::string> lines = LinesOf(WriteReplay(r));
+  const std::vector<std::string> expected = {
+      "input 3",
+      // 33 ms, 65 quiet, +1, -1; 33, 31, 0, +16; 34, 32, -301, +264
+      "100 0 m 0 300 200 ~hBhCCBhBfAgBiBgB5SwQ",
+      "233 66 m 1 0 479",
+      "266 66 m 1 719 0 +1 ~iBgywelBK",
+      "end 5",
+  };
+  ASSERT_EQ(lines.size(), 15u);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(lines[10 + i], expected[i]) << "line " << i + 11;
+  Replay back = ReadReplay(WriteReplay(r));
+  EXPECT_EQ(back, r);
+  const int lineOf[] = {12, 12, 12, 12, 13, 14, 14, 15};
+  for (std::size_t i = 0; i < std::size(lineOf); ++i) {
+    EXPECT_EQ(LineOfEntry(r, i), lineOf[i]) << "entry " << i << " as written";
+    EXPECT_EQ(LineOfEntry(back, i), lineOf[i]) << "entry " << i << " as read";
+  }
+}
+
 // A good file with one line replaced (0 keeps all), or cut after `cut` bytes.
 std::string Altered(int line, const std::string& with) {
   std::vector<std::string> lines = LinesOf(WriteReplay(Sample()));
@@ -167,6 +208,13 @@ TEST(ReplayFile, RefusesABadFileNamingTheLineAndWhatIsWrong) {
       {Altered(13, "2000 -1 k"), 13, "out of range"},
       {Altered(13, "2000\t0 k"), 13, "a tab"},
       {good + "more\n", 17, "more after"},
+      {Altered(12, "1500 3 m 1 251 192 ~"), 12, "an empty motion"},
+      {Altered(12, "1500 3 m 1 251 192 ~hBh"), 12, "ends inside"},
+      {Altered(12, "1500 3 m 1 251 192 ~hBhC*B"), 12, "no digit"},
+      {Altered(12, "1500 3 m 1 251 192 ~AAofA"), 12, "outside the screen"},
+      {Altered(12, "1500 3 m 1 251 192 ~________B"), 12, "milliseconds is out of range"},
+      {Altered(12, "1500 3 m 1 251 192 ~__________B"), 12, "too long"},
+      {Altered(13, "2000 0 k 0 72 +1 ~AAAA"), 13, "motion after no mouse read"},
   };
   for (const Case& c : cases) {
     try {

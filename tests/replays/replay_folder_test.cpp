@@ -105,7 +105,7 @@ TEST(ReplayFolder, AReplayGoesOnlyWhenItsTimeLeftAFullTable) {
 TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
   Folder folder;
   ReplayKeeping keeping;
-  keeping.folder = folder.Path() / "vardeks-replays";
+  keeping.folder = (folder.Path() / "vardeks-replays").string();
   Replay first = Won(1, -1, 0, 20, "ANN");
   KeepReplay(keeping, first, true);
   Replay second = Won(1, -1, 0, 30, "BOB");
@@ -126,7 +126,8 @@ TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
                                       std::string(kLastGameName)}))
       << "no temporary file is left";
   std::string error;
-  EXPECT_EQ(ReadReplay(*ReadReplayText(keeping.folder / kLastGameName, error)), lost);
+  EXPECT_EQ(ReadReplay(*ReadReplayText(keeping.folder + "/" + std::string(kLastGameName), error)),
+            lost);
 
   RecordTables tables{};
   for (auto& table : tables)
@@ -136,7 +137,7 @@ TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
   std::vector<KeptReplay> kept = KeptReplays(keeping.folder);
   ASSERT_EQ(kept.size(), 1u) << "BOB's 30 s left a table of ten better times";
   EXPECT_EQ(kept[0].replay.name, "ANN");
-  EXPECT_TRUE(fs::exists(keeping.folder / kLastGameName));
+  EXPECT_TRUE(fs::exists(fs::path(keeping.folder) / kLastGameName));
 }
 
 TEST(ReplayFolder, AFolderThatCannotBeWrittenIsNotedAndNothingIsThrown) {
@@ -144,7 +145,7 @@ TEST(ReplayFolder, AFolderThatCannotBeWrittenIsNotedAndNothingIsThrown) {
   Folder folder;
   fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
   ReplayKeeping keeping;
-  keeping.folder = folder.Path() / "vardeks-replays";
+  keeping.folder = (folder.Path() / "vardeks-replays").string();
   KeepReplay(keeping, Won(1, -1, 0, 20, "ANN"), true);
   EXPECT_NE(keeping.failure.find("vardeks-replays"), std::string::npos) << keeping.failure;
 }
@@ -152,14 +153,14 @@ TEST(ReplayFolder, AFolderThatCannotBeWrittenIsNotedAndNothingIsThrown) {
 TEST(ReplayFolder, AFileInTheFolderPlaceIsNotedAndNoReplaysKeepsNothing) {
   Folder folder;
   ReplayKeeping keeping;
-  keeping.folder = folder.Path() / "vardeks-replays";
+  keeping.folder = (folder.Path() / "vardeks-replays").string();
   std::ofstream(keeping.folder) << "in the way";
   KeepReplay(keeping, Won(1, -1, 0, 20, "ANN"), true);
   EXPECT_FALSE(keeping.failure.empty());
 
   ReplayKeeping none;
   none.keep = false;
-  none.folder = folder.Path() / "elsewhere";
+  none.folder = (folder.Path() / "elsewhere").string();
   KeepReplay(none, Won(1, -1, 0, 20, "ANN"), true);
   EXPECT_FALSE(fs::exists(none.folder));
   EXPECT_TRUE(none.failure.empty());
