@@ -45,7 +45,7 @@ test: deps-test build build-sanitize build-clang build-web
 # The window bench last: it ends with status 1 when an aim is missed. BENCH_ARGS="--shots DIR"
 # keeps a picture of every screen the game was measured at.
 bench: deps-test build build-web
-	/usr/bin/python3 tests/web/web_bench.py build/web
+	/usr/bin/python3 -B tests/web/web_bench.py build/web
 	./build/tests/board/vardeks-board-bench
 	./build/tests/terminal/vardeks-term-bench
 	-./build/tests/replays/vardeks-replay-bench

@@ -11,6 +11,7 @@
 #include "menus/level_menu.h"
 #include "menus/variant_menu.h"
 #include "platform/errors.h"
+#include "platform/files/file_service.h"
 #include "platform/platform.h"
 #include "records/hall_of_fame.h"
 #include "records/record_layout.h"
@@ -96,29 +97,38 @@ bool GameOver(Game& g) {
          g.gameState != kGamePlaying;
 }
 
+// Changed: docs/decisions.md#exit-that-cannot-save-says-so
 void SaveOnExit(Game& g) {
-  bool saved = true;
+  std::string_view lost = g.platform.LostDisplay();
   try {
     SaveRecordsFile(g);
   } catch (const QuitRequest&) {
-    // Asked again while another copy holds the file: the player wants out now. What this
-    // run could not save stays unsaved; the file is left as the other copy leaves it.
-    saved = false;
+    // Asked again while another copy holds the file: the player wants out now, and is told
+    // what stays unsaved; the file is left as the other copy leaves it.
+    g.platform.ErrorLine(
+        "vardeks: " + NotSavedText(lost, g, "another copy kept " + std::string(kRecordsFileName)));
+    g.platform.End(1);
+  } catch (const FileError& error) {
+    throw FatalError(NotSavedText(lost, g, error.what()));
   }
-  if (saved) FinishReplays(g);
+  FinishReplays(g);
   // A player whose screen went away learns on the console what became of the run.
-  if (!g.platform.LostDisplay().empty())
-    g.platform.ErrorLine(LostDisplayLine(g.platform.LostDisplay(), saved));
+  if (!lost.empty()) g.platform.ErrorLine(LostDisplayLine(lost));
   g.platform.End(0);
 }
 
-std::string LostDisplayLine(std::string_view lost, bool saved) {
+std::string LostDisplayLine(std::string_view lost) {
   std::string line = "vardeks: ";
   line += lost;
-  line += saved ? " was lost; the settings and this run's times are saved in "
-                : " was lost; nothing was saved, as another copy kept ";
+  line += " was lost; the settings and this run's times are saved in ";
   line += kRecordsFileName;
   return line;
+}
+
+std::string NotSavedText(std::string_view lost, const Records& records, std::string_view why) {
+  std::string text;
+  if (!lost.empty()) text = std::string(lost) + " was lost; ";
+  return text + WhatTheExitSaves(records) + " were not saved: " + std::string(why);
 }
 
 void MainLoop(Game& g) {

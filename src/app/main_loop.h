@@ -11,6 +11,7 @@
 namespace vardeks {
 
 struct Game;
+struct Records;
 
 // Runs until "Exit" or a quit request, saves, and ends the program with status 0 (through
 // the platform's End). Never returns.
@@ -20,11 +21,16 @@ struct Game;
 void PlayGame(Game& g);
 
 // Writes the settings, merges this run's times into the records file and ends the program
-// with status 0. A second quit request while it waits for another copy ends at once.
+// with status 0. A second quit request while it waits for another copy ends at once, with
+// status 1 and a line on standard error that says what was not saved; a file error that
+// ends the save is reported as fatal errors are, saying the same.
 [[noreturn]] void SaveOnExit(Game& g);
 // What the player reads on standard error after a save that a lost display or terminal
 // (`lost` names it) set off.
-std::string LostDisplayLine(std::string_view lost, bool saved);
+std::string LostDisplayLine(std::string_view lost);
+// What a save that could not be made leaves unsaved, and why, after what was lost, if
+// anything: "the settings and this run's time BOB 35 s at Beginner were not saved: ...".
+std::string NotSavedText(std::string_view lost, const Records& records, std::string_view why);
 
 // The game's end test, made before every pass of the input loop.
 bool GameOver(Game& g);

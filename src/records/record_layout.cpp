@@ -32,6 +32,68 @@ RecordEntry DecodeEntry(const EntryBytes& bytes) {
   return entry;
 }
 
+FileBytes NewFileBytes() {
+  FileBytes bytes{};
+  PutSettings(bytes, NewFileSettings());
+  RecordTables empty{};
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    for (int r = 1; r <= kRanks; ++r)
+      empty[t][r].time = kEmptyTime;
+  }
+  WriteAllRecords(bytes, empty);
+  return bytes;
+}
+
+void PutSettings(FileBytes& bytes, const Settings& settings) {
+  Settings copy = settings;
+  auto fields = SettingsInFileOrder(copy);
+  for (int n = 1; n <= kSettingCount; ++n) {
+    WordBytes word = EncodeWord(*fields[static_cast<std::size_t>(n - 1)]);
+    std::copy(word.begin(), word.end(), bytes.begin() + SettingOffset(n));
+  }
+}
+
+void TakeSettings(const FileBytes& bytes, Settings& settings) {
+  auto fields = SettingsInFileOrder(settings);
+  for (int n = 1; n <= kSettingCount; ++n) {
+    auto at = static_cast<std::size_t>(SettingOffset(n));
+    *fields[static_cast<std::size_t>(n - 1)] = DecodeWord({bytes[at], bytes[at + 1]});
+  }
+}
+
+void WriteRecord(FileBytes& bytes, const RecordTables& tables, int t, int r) {
+  EntryBytes entry = EncodeEntry(tables[static_cast<std::size_t>(t)][static_cast<std::size_t>(r)]);
+  std::copy(entry.begin(), entry.end(), bytes.begin() + EntryOffset(t, r));
+}
+
+// Changed: docs/decisions.md#short-file-reads-as-zeros
+void ReadRecord(const FileBytes& bytes, RecordTables& tables, int t, int r) {
+  EntryBytes entry{};
+  auto from = bytes.begin() + EntryOffset(t, r);
+  std::copy(from, from + static_cast<std::ptrdiff_t>(entry.size()), entry.begin());
+  RecordEntry read = DecodeEntry(entry);
+  // No copy of the game writes ten zero bytes with the time 0: a named time has blanks in its
+  // name and an unused entry the empty time. Such an entry is a file cut short or zeroed, and
+  // taken as the time 0 it would close its table to every time for good.
+  bool zeroName = std::all_of(read.name.begin(), read.name.end(), [](auto b) { return b == 0; });
+  if (zeroName && read.time == 0) read.time = kEmptyTime;
+  tables[static_cast<std::size_t>(t)][static_cast<std::size_t>(r)] = read;
+}
+
+void WriteAllRecords(FileBytes& bytes, const RecordTables& tables) {
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    for (int r = 1; r <= kRanks; ++r)
+      WriteRecord(bytes, tables, t, r);
+  }
+}
+
+void ReadAllRecords(const FileBytes& bytes, RecordTables& tables) {
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    for (int r = 1; r <= kRanks; ++r)
+      ReadRecord(bytes, tables, t, r);
+  }
+}
+
 std::array<std::int16_t*, kSettingCount> SettingsInFileOrder(Settings& s) {
   return {&s.fieldWidth, &s.fieldHeight,    &s.bombCount,
           &s.level,      &s.computerCounts, &s.layerVariant};

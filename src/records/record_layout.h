@@ -36,6 +36,21 @@ std::int16_t DecodeWord(const WordBytes& bytes);
 EntryBytes EncodeEntry(const RecordEntry& entry);
 RecordEntry DecodeEntry(const EntryBytes& bytes);
 
+// The whole file as the game reads and writes it, in one piece: what lies beyond the end of a
+// short file reads as zero bytes, and bytes beyond a longer file's 2040 are never touched.
+using FileBytes = std::array<std::uint8_t, kRecordsFileSize>;
+
+// The bytes of a new file: the new-file settings, a gap of zeros, 160 empty entries.
+FileBytes NewFileBytes();
+void PutSettings(FileBytes& bytes, const Settings& settings);
+void TakeSettings(const FileBytes& bytes, Settings& settings);
+// Rank r of table t to and from its place in the file; slots 0 and 11 have none.
+void WriteRecord(FileBytes& bytes, const RecordTables& tables, int t, int r);
+void ReadRecord(const FileBytes& bytes, RecordTables& tables, int t, int r);
+// Every rank of every table, in record order.
+void WriteAllRecords(FileBytes& bytes, const RecordTables& tables);
+void ReadAllRecords(const FileBytes& bytes, RecordTables& tables);
+
 // The six settings in their file order, to read into or write from.
 std::array<std::int16_t*, kSettingCount> SettingsInFileOrder(Settings& settings);
 

@@ -598,7 +598,9 @@ TEST(WholeGame, ClosingInEveryScreenSavesSettingsAndTimes) {
   }
 }
 
-TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItEndsAtOnceWritingNothing) {
+// Asked again while the exit waits for another copy that holds the file, the game ends at
+// once, writes nothing, and says on standard error what it could not save, with status 1.
+TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItSaysWhatIsNotSaved) {
   ScriptResult first = RunScript("", "key Up Enter\n");
   ASSERT_EQ(first.status, 0) << first.err;
   std::vector<unsigned char> before = FileBytes(first.folder);
@@ -606,16 +608,37 @@ TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItEndsAtOnceWritingNothing
   int other = open((first.folder / "vardeks.rec").c_str(), O_RDONLY);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
-  const std::pair<const char*, const char*> ways[] = {
-      {"\"Exit\", then closed while it waits",
-       "key Down Enter\nkey Esc\nkey Down Down Down Down Down Enter\nwait 12\nclose\n"},
-      {"closed during a game, then again while it waits", "key Down Enter\nclose\nwait 6\nclose\n"},
+  BoardView board = BeginnerBoard();
+  auto [firstKeys, rest] = WinningKeys(board);
+  const std::string exit = "key Down Down Down Down Down Down Enter\nwait 12\nclose\n";
+  struct Way {
+    const char* what;
+    std::string script;
+    std::string notSaved;  // after "vardeks: ", up to the time in seconds when there is one
   };
-  for (const auto& [way, script] : ways) {
-    SCOPED_TRACE(way);
-    ScriptResult second = RunScriptIn(first.folder, "", script);
-    EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.out.substr(second.out.size() - 7), "exit 0\n");
+  const Way ways[] = {
+      {"\"Exit\", then closed while it waits",
+       "key Down Enter\nkey Esc\nkey Down Down Down Down Down Enter\nwait 12\nclose\n",
+       "the settings were not saved: another copy kept vardeks.rec\n"},
+      {"closed during a game, then again while it waits", "key Down Enter\nclose\nwait 6\nclose\n",
+       "the settings were not saved: another copy kept vardeks.rec\n"},
+      {"a time won and named, \"Exit\", then closed while it waits",
+       "key Enter\nkey" + firstKeys + "\nwait 2\nkey" + rest +
+           "\nkey Enter\ntype max\nkey Enter\n" + "key x\n" + exit,
+       "the settings and this run's time MAX "},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    ScriptResult second = RunScriptIn(first.folder, "--seed " + std::to_string(kSeed), way.script);
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_EQ(second.out.substr(second.out.size() - 7), "exit 1\n");
+    EXPECT_EQ(second.err.rfind("vardeks: " + way.notSaved, 0), 0u) << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << "one line";
+    if (way.notSaved.back() != '\n') {
+      EXPECT_NE(second.err.find(" s at Beginner were not saved: another copy kept vardeks.rec\n"),
+                std::string::npos)
+          << second.err;
+    }
     EXPECT_EQ(FileBytes(first.folder), before) << "nothing written while the other copy reads";
   }
   close(other);

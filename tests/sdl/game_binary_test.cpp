@@ -323,7 +323,7 @@ TEST_F(LostDisplay, AfterTheHallOfFameTheOptionsAndTheTimeAreSaved) {
 }
 
 // The saving waits for another copy that holds the file, with no display to wait in; a stop
-// signal then ends it at once, and the line says that nothing was saved.
+// signal then ends it at once, with status 1, and the line says what was not saved.
 TEST_F(LostDisplay, WhileAnotherCopyHoldsTheFileASignalEndsWithNothingSaved) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Keys({"Down", "Return"});  // "Intermediate": a setting that would be saved
@@ -333,10 +333,10 @@ TEST_F(LostDisplay, WhileAnotherCopyHoldsTheFileASignalEndsWithNothingSaved) {
   server_.Kill();
   EXPECT_FALSE(game_->Wait(milliseconds(1500)).has_value()) << "waits for the other copy";
   game_->Signal(SIGTERM);
-  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+  EXPECT_EQ(Ended(), 1) << game_->ErrorOutput();
   close(held);
-  EXPECT_NE(game_->ErrorOutput().find("vardeks: the display was lost; nothing was saved, as "
-                                      "another copy kept vardeks.rec\n"),
+  EXPECT_NE(game_->ErrorOutput().find("vardeks: the display was lost; the settings were not "
+                                      "saved: another copy kept vardeks.rec\n"),
             std::string::npos)
       << game_->ErrorOutput();
   EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{8, 8, 10, 1, -1, 0}));
