@@ -48,20 +48,25 @@ bench: deps-test build build-web
 	/usr/bin/python3 -B tests/web/web_bench.py build/web
 	./build/tests/board/vardeks-board-bench
 	./build/tests/terminal/vardeks-term-bench
+	-./build/tests/replays/vardeks-replay-bench
 	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
 
 # Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
 # corpus seeded with a new records file, a 12-byte one and a full one; then the terminal's
-# input (answers, window sizes, keys and mouse reports) as long, from answers, keys and clicks.
+# input (answers, window sizes, keys and mouse reports) as long, from answers, keys and clicks;
+# then the replay reader as long, from the recorded games of the tests.
 fuzz: deps-fuzz
 	$(CONFIGURE) -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVARDEKS_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target vardeks-records-fuzzer vardeks-records-seeds \
-	  vardeks-terminal-fuzzer vardeks-terminal-seeds
+	  vardeks-terminal-fuzzer vardeks-terminal-seeds vardeks-replay-fuzzer
 	./build/fuzz/tests/records/vardeks-records-seeds build/fuzz/corpus
 	./build/fuzz/tests/records/vardeks-records-fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus
 	./build/fuzz/tests/terminal/vardeks-terminal-seeds build/fuzz/terminal-corpus
 	./build/fuzz/tests/terminal/vardeks-terminal-fuzzer -max_total_time=$(FUZZ_SECONDS) \
 	  build/fuzz/terminal-corpus
+	mkdir -p build/fuzz/replay-corpus && cp tests/replays/fixtures/*.replay build/fuzz/replay-corpus
+	./build/fuzz/tests/replays/vardeks-replay-fuzzer -max_total_time=$(FUZZ_SECONDS) \
+	  build/fuzz/replay-corpus
 
 build:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEKS_WEB_PAGE=$(CURDIR)/build/web

@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/input_loop.h"
+#include "app/replay_game.h"
 #include "board/end_of_game.h"
 #include "board/new_game.h"
 #include "game/game.h"
@@ -25,7 +26,8 @@ void StopClock(Game& g) {
   g.clockRunning = 0;
 }
 
-// One game from its set-up to the hall of fame.
+}  // namespace
+
 void PlayGame(Game& g) {
   NewGame(g);
   g.cursorColumn = static_cast<std::int16_t>(g.fieldWidth / 2 + 1);
@@ -52,6 +54,8 @@ void PlayGame(Game& g) {
   }
 }
 
+namespace {
+
 // Until "Exit"; a quit request leaves it from wherever the game waits.
 void RunMenusAndGames(Game& g) {
   for (;;) {
@@ -68,7 +72,7 @@ void RunMenusAndGames(Game& g) {
     }
     if (!IsPreset(LevelOf(g))) CustomFieldDialog(g);
     if (LevelOf(g) == Level::kUnconfirmedCustom) continue;
-    PlayGame(g);
+    RecordGame(g);
   }
 }
 
@@ -107,6 +111,7 @@ void SaveOnExit(Game& g) {
   } catch (const FileError& error) {
     throw FatalError(NotSavedText(lost, g, error.what()));
   }
+  FinishReplays(g);
   // A player whose screen went away learns on the console what became of the run.
   if (!lost.empty()) g.platform.ErrorLine(LostDisplayLine(lost));
   g.platform.End(0);

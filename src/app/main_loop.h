@@ -17,6 +17,9 @@ struct Records;
 // the platform's End). Never returns.
 [[noreturn]] void MainLoop(Game& g);
 
+// One game from its set-up to the hall of fame.
+void PlayGame(Game& g);
+
 // Writes the settings, merges this run's times into the records file and ends the program
 // with status 0. A second quit request while it waits for another copy ends at once, with
 // status 1 and a line on standard error that says what was not saved; a file error that

@@ -14,6 +14,7 @@ namespace vardeks {
 struct RecordEntry {
   std::array<std::uint8_t, 10> name{};
   std::int16_t time = 0;
+  friend bool operator==(const RecordEntry&, const RecordEntry&) = default;
 };
 
 inline constexpr int kRecordTableCount = kPresetLevelCount * kVariantCount;
