@@ -24,6 +24,8 @@ FUZZ_SECONDS ?= 60
 # chromium headless through chromium-driver and python3-selenium.
 WEB_PACKAGES := $(PLAY_PACKAGES) emscripten node-acorn
 TEST_PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium
+# The page's script is checked by Debian's eslint.
+TEST_PACKAGES += eslint
 # emscripten runs on the node first on PATH, which finds Debian's node modules (acorn) only
 # through NODE_PATH when it is not Debian's own.
 WEB_ENV := NODE_PATH=/usr/share/nodejs

@@ -1,4 +1,5 @@
-// The C functions of the web backend (page.h), over the page of web_page.js.
+// The C functions of the web backend (page.h), over the page of web_page.js and its parts.
+// Emscripten copies each function's text into the program: they stay function expressions.
 mergeInto(LibraryManager.library, {
   vardeks_page_start: function() { vardeksPage.start(); },
   vardeks_page_mode: function(width, height) { vardeksPage.mode(width, height); },
@@ -9,16 +10,16 @@ mergeInto(LibraryManager.library, {
     vardeksPage.layout(left, top, width, height);
   },
   vardeks_page_next_event: function(fields, code, codeSize, key, keySize) {
-    var event = vardeksPage.next();
+    const event = vardeksPage.next();
     if (!event) return 0;
-    for (var i = 0; i < 6; ++i) HEAP32[(fields >> 2) + i] = event.f[i] || 0;
+    for (let i = 0; i < 6; ++i) HEAP32[(fields >> 2) + i] = event.f[i] || 0;
     stringToUTF8(event.code || '', code, codeSize);
     stringToUTF8(event.key || '', key, keySize);
     return event.type;
   },
   vardeks_page_wait__deps: ['$Asyncify'],
   vardeks_page_wait: function(milliseconds) {
-    return Asyncify.handleSleep(function(wakeUp) { vardeksPage.sleep(milliseconds, wakeUp); });
+    return Asyncify.handleSleep((wakeUp) => vardeksPage.sleep(milliseconds, wakeUp));
   },
   vardeks_page_upload_size: function() {
     return vardeksPage.upload ? vardeksPage.upload.length : 0;
@@ -30,24 +31,28 @@ mergeInto(LibraryManager.library, {
     vardeksPage.uploadAccepted(UTF8ToString(message));
   },
   vardeks_page_seed: function(seed) {
-    var value = new URLSearchParams(location.search).get('seed');
+    const value = new URLSearchParams(location.search).get('seed');
     if (value === null || value === '' || !isFinite(Number(value))) return 0;
     HEAPF64[seed >> 3] = Number(value);
     return 1;
   },
   vardeks_page_message: function(text, fatal) {
-    var said = UTF8ToString(text);
-    if (fatal) console.error(said); else console.log(said);
+    const said = UTF8ToString(text);
+    if (fatal) {
+      console.error(said);
+    } else {
+      console.log(said);
+    }
     vardeksPage.say(said);
   },
   vardeks_page_ended: function(status) { vardeksPage.end(status); },
   vardeks_page_line_input: function(active) { vardeksPage.setLineInput(!!active); },
   vardeks_page_file_size: function(name) {
-    var bytes = vardeksPage.fileGet(UTF8ToString(name));
+    const bytes = vardeksPage.fileGet(UTF8ToString(name));
     return bytes ? bytes.length : -1;
   },
   vardeks_page_file_read: function(name, bytes, size) {
-    var stored = vardeksPage.fileGet(UTF8ToString(name));
+    const stored = vardeksPage.fileGet(UTF8ToString(name));
     if (stored) HEAPU8.set(stored.subarray(0, size), bytes);
   },
   vardeks_page_file_store: function(name, bytes, size) {
@@ -55,7 +60,7 @@ mergeInto(LibraryManager.library, {
   },
   vardeks_page_lock__deps: ['$Asyncify'],
   vardeks_page_lock: function(exclusive) {
-    return Asyncify.handleSleep(function(wakeUp) { vardeksPage.lock(exclusive, wakeUp); });
+    return Asyncify.handleSleep((wakeUp) => vardeksPage.lock(exclusive, wakeUp));
   },
   vardeks_page_unlock: function(lock) { vardeksPage.unlock(lock); },
 });
