@@ -183,7 +183,7 @@ class BrowserTest(unittest.TestCase):
         self.assert_picture('key Down\nkey Enter\nkey Esc\n')
 
     def test_closed_tab_keeps_settings_and_time(self):
-        ps.open_game(self.driver, self.url)
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
         first = self.driver.current_window_handle
         self.wait_quiet()
         self.driver.switch_to.new_window('tab')
@@ -196,12 +196,37 @@ class BrowserTest(unittest.TestCase):
         self.wait_quiet()
         self.driver.close()
         self.driver.switch_to.window(first)
-        data = ps.wait_for(self.driver, "var d = localStorage.getItem('vardeks/vardeks.rec');"
-                           "return d && atob(d).charCodeAt(6) == 3 && d",
+        data = ps.wait_for(self.driver, "var d = localStorage.getItem('%s');"
+                           "return d && atob(d).charCodeAt(6) == 3 && d" % ps.SEEDED_RECORDS,
                            what='the closed tab\'s save')
         data = ps.base64.b64decode(data)
         self.assertEqual(settings_of(data), (30, 16, 100, 3, -1, 0))
         self.assertEqual([(e[1], e[2]) for e in records_entries(data)], [(1, 'ADA')])
+
+    def test_seeded_page_leaves_the_players_file(self):
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_DOWN, Keys.ENTER, Keys.ESCAPE)  # Intermediate, then the menu
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ARROW_UP, Keys.ENTER)  # "Exit": the level saved
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        players = ps.stored_records(self.driver, ps.PLAYER_RECORDS)
+        self.assertEqual(settings_of(players)[3], 2, 'the player\'s level saved')
+        # A seeded page starts from a file of its own, new, and its time and settings stay
+        # there.
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.assert_picture('')
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.assertEqual(ps.stored_records(self.driver, ps.PLAYER_RECORDS), players,
+                         'the player\'s file changed')
+        seeded = ps.stored_records(self.driver, ps.SEEDED_RECORDS)
+        self.assertEqual([e[2] for e in records_entries(seeded)], ['ADA'])
+        self.assertEqual(settings_of(seeded)[3], 1)
 
     def test_two_tabs_merge(self):
         ps.open_game(self.driver, self.url, '?seed=%d' % SEED)

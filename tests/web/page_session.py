@@ -128,10 +128,18 @@ def first_difference(a, b, width, box=None):
     return None
 
 
-def stored_records(driver):
-    """The records file as the page keeps it, or None."""
-    text = driver.execute_script("return localStorage.getItem('vardeks/vardeks.rec')")
+def stored_records(driver, key=None):
+    """The records file as the page keeps it (under the key of the page's kind, or the key
+    given), or None."""
+    text = driver.execute_script(
+        "return localStorage.getItem(arguments[0] || vardeksPage.storageKey('vardeks.rec'))",
+        key)
     return None if text is None else base64.b64decode(text)
+
+
+# Where a player's page keeps the records file, and a page with a test seed.
+PLAYER_RECORDS = 'vardeks/vardeks.rec'
+SEEDED_RECORDS = 'vardeks-seeded/vardeks.rec'
 
 
 def send_keys(driver, *keys):

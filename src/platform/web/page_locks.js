@@ -6,7 +6,7 @@
 (function locks(page) {
   'use strict';
 
-  page.LOCK_NAME = 'vardeks.rec';
+  page.LOCK_NAME = page.seeded ? 'vardeks-seeded.rec' : 'vardeks.rec';
   page.lockWake = null;  // the game waiting for a lock's answer
   const held = new Map();  // lock number: {mode, idle, timer, release, finished}
   let lockCount = 0;

@@ -1,13 +1,17 @@
 // The records file, kept as base64 in the storage of the page's origin; what the browser
-// will not keep is held in the page for as long as it lives.
+// will not keep is held in the page for as long as it lives. A page with a test seed keeps
+// its files under names of their own, which a player's page never reads, so that what a
+// test plays never enters the player's hall of fame.
 /* global vardeksPage */
 (function storage(page) {
   'use strict';
 
-  const FILE_PREFIX = 'vardeks/';
+  const FILE_PREFIX = page.seeded ? 'vardeks-seeded/' : 'vardeks/';
   page.storageOk = true;
   page.storageSaid = false;
   page.files = {};  // what could not be kept in the storage
+
+  page.storageKey = (name) => FILE_PREFIX + name;
 
   function encode(bytes) {
     let text = '';
@@ -36,7 +40,7 @@
   page.fileGet = (name) => {
     if (page.storageOk) {
       try {
-        const text = window.localStorage.getItem(FILE_PREFIX + name);
+        const text = window.localStorage.getItem(page.storageKey(name));
         return text === null ? null : decode(text);
       } catch (e) {
         refused();
@@ -49,7 +53,7 @@
     page.files[name] = new Uint8Array(bytes);
     if (!page.storageOk) return;
     try {
-      window.localStorage.setItem(FILE_PREFIX + name, encode(page.files[name]));
+      window.localStorage.setItem(page.storageKey(name), encode(page.files[name]));
     } catch (e) {
       refused();
     }

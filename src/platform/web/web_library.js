@@ -31,9 +31,9 @@ mergeInto(LibraryManager.library, {
     vardeksPage.uploadAccepted(UTF8ToString(message));
   },
   vardeks_page_seed: function(seed) {
-    const value = new URLSearchParams(location.search).get('seed');
-    if (value === null || value === '' || !isFinite(Number(value))) return 0;
-    HEAPF64[seed >> 3] = Number(value);
+    const value = vardeksPage.testSeed();
+    if (value === null) return 0;
+    HEAPF64[seed >> 3] = value;
     return 1;
   },
   vardeks_page_message: function(text, fatal) {

@@ -44,6 +44,16 @@ const vardeksPage = {
 
   page.next = () => page.events.shift() || null;
 
+  // The seed of the random numbers given in the page's address, for tests only; null when
+  // there is none.
+  page.testSeed = () => {
+    const value = new URLSearchParams(location.search).get('seed');
+    if (value === null || value === '' || !isFinite(Number(value))) return null;
+    return Number(value);
+  };
+  // Changed: docs/decisions.md#web-seeded-page-keeps-its-own-file
+  page.seeded = page.testSeed() !== null;
+
   page.say = (text) => {
     page.element('message').textContent = text;
   };
