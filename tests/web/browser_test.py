@@ -73,6 +73,31 @@ def records_entries(data):
     return found
 
 
+def records_file(settings, tables):
+    """A records file's bytes: the settings, and for each table t given its (name, time)
+    entries from rank 1; the other ranks empty (no name, 10000 s)."""
+    data = bytearray(2040)
+    data[0:12] = struct.pack('<6h', *settings)
+    for t in range(1, 17):
+        entries = tables.get(t, [])
+        for r in range(1, 11):
+            name, seconds = entries[r - 1] if r <= len(entries) else ('', 10000)
+            at = 120 * t + 12 * r - 12
+            padded = name.encode('latin-1').ljust(10, b' ') if name else bytes(10)
+            data[at:at + 12] = padded + struct.pack('<h', seconds)
+    return bytes(data)
+
+
+def read_download(folder):
+    """The records file downloaded into the folder, once it is there whole."""
+    path = os.path.join(folder, 'vardeks.rec')
+    end = time.monotonic() + 10
+    while not os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.1)
+    with open(path, 'rb') as f:
+        return f.read()
+
+
 def settings_of(data):
     return struct.unpack('<6h', data[:12])
 
@@ -427,32 +452,117 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual([e[2] for e in records_entries(kept)], ['ADA'])
         self.assertIsNone(ps.stored_records(self.driver))
 
-    def test_uploaded_file_goes_through_the_loader(self):
+    def upload(self, content):
+        """Uploads the bytes through the page's file control; returns the page's message."""
+        path = os.path.join(self.driver.vardeks_profile, 'brought.rec')
+        with open(path, 'wb') as f:
+            f.write(bytes(content))
+        self.driver.execute_script("document.getElementById('message').textContent = ''")
+        control = self.driver.find_element('id', 'upload')
+        self.driver.execute_script("arguments[0].style.display = 'block'", control)
+        control.send_keys(path)
+        self.driver.execute_script("arguments[0].style.display = ''", control)
+        return ps.wait_for(self.driver, "return document.getElementById('message').textContent",
+                           what='the upload\'s message')
+
+    def test_bad_uploads_are_refused_and_change_nothing(self):
         ps.open_game(self.driver, self.url)
         self.wait_quiet()
-        # 1000 bytes: settings the game cannot play, one time of the first table, the rest
-        # missing.
-        brought = bytearray(1000)
-        brought[0:12] = struct.pack('<6h', 99, 8, 10, 1, -1, 0)
-        brought[120:132] = b'ZED'.ljust(10, b' ') + struct.pack('<h', 5)
-        folder = self.driver.vardeks_profile
-        path = os.path.join(folder, 'brought.rec')
-        with open(path, 'wb') as f:
-            f.write(bytes(brought))
-        self.driver.execute_script("document.getElementById('upload').style.display = 'block'")
-        self.driver.find_element('id', 'upload').send_keys(path)
-        # The game ends as a closed page does and starts again with the file.
-        ps.wait_for(self.driver, "return window.vardeksPage && vardeksPage.firstFrame > 0 && "
-                    "document.getElementById('message').textContent.length > 0",
-                    what='the page started again with its message')
-        self.assertEqual(
-            self.driver.find_element('id', 'message').text,
-            'The file has 1000 of its 2040 bytes: what is missing reads as zero bytes. '
-            'Settings out of range take the values of a new file.')
+        stored = ps.stored_records(self.driver)
+        good = records_file((8, 8, 10, 1, -1, 0), {1: [('ZED', 5)]})
+        lower = bytearray(good)
+        lower[121] = ord('e')
+        unsorted = records_file((8, 8, 10, 1, -1, 0), {2: [('ADA', 9), ('BOB', 8)]})
+        nameless = records_file((8, 8, 10, 1, -1, 0), {3: [('', 12)]})
+        noise = bytes((i * 7919 + 13) % 256 for i in range(2040))
+        nothing = ' The file was not taken: nothing stored was changed.'
+        cases = [
+            (b'', 'The file is empty: a records file has 2040 bytes.'),
+            (bytes(100), 'The file has 100 bytes: a records file has 2040.'),
+            (bytes(2040), 'Its settings are out of the range the game plays.'),
+            (noise, 'Its settings are out of the range the game plays.'),
+            (good + bytes(10 * 1024 * 1024 - 2040),
+             'The file has 10485760 bytes: a records file has 2040.'),
+            (records_file((8, 8, 10, 1, -1, 0), {4: [('ADA', -4)]}),
+             'The time of table 4, rank 1 is -4, outside 0 to 10000.'),
+            (unsorted, 'Table 2 is out of order: rank 2 has a shorter time than the rank above '
+             'it.'),
+            (lower, 'The name of table 1, rank 1 has a byte (101) that no name typed in the game '
+             'gives.'),
+            (nameless, 'The time of table 3, rank 1 has no name.'),
+        ]
+        started = self.driver.execute_script('return vardeksPage.firstFrame')
+        for content, said in cases:
+            self.assertEqual(self.upload(content), said + nothing, said)
+            self.assertEqual(ps.stored_records(self.driver), stored, said)
+        # A file that the storage will not keep.
+        self.driver.execute_script("""
+            Storage.prototype.setItem = function() {
+              throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+            };""")
+        self.assertEqual(self.upload(good),
+                         'The browser would not keep the records file: nothing stored was '
+                         'changed.')
+        self.assertEqual(ps.stored_records(self.driver), stored)
+        self.assertEqual(self.driver.execute_script('return vardeksPage.firstFrame'), started,
+                         'the page started again')
+        self.wait_quiet()
+        self.assert_picture('')
+
+    def test_valid_upload_is_merged_without_losing_a_time(self):
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')  # a time stored at the exit
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        button = self.driver.find_element('id', 'upload-button')
+        self.assertTrue(button.get_attribute('disabled'), 'an upload after the exit, which no '
+                        'game would take')
+        self.assertIn('play again', button.text)
+        self.driver.find_element('id', 'again').click()
+        ps.wait_for(self.driver, 'return window.vardeksPage && vardeksPage.firstFrame > 0')
+        self.wait_quiet()
+        self.win_beginner('Bob')  # a time of this visit, not stored yet
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        brought = records_file((16, 16, 40, 2, -1, 0), {1: [('ZED', 1)], 6: [('CY', 300)]})
+        self.assertEqual(self.upload(brought),
+                         'The records file was merged into the hall of fame kept here: no time '
+                         'stored here or won in this visit was lost, and its settings were '
+                         'taken.')
+        ps.wait_for(self.driver, 'return window.vardeksPage && vardeksPage.firstFrame > 0')
         data = ps.stored_records(self.driver)
-        self.assertEqual(len(data), 2040)
-        self.assertEqual(settings_of(data), (8, 8, 10, 1, -1, 0))
-        self.assertIn((1, 1, 'ZED', 5), records_entries(data))
+        self.assertEqual(settings_of(data), (16, 16, 40, 2, -1, 0))
+        entries = records_entries(data)
+        self.assertEqual(sorted(e[2] for e in entries if e[0] == 1), ['ADA', 'BOB', 'ZED'])
+        self.assertIn((6, 1, 'CY', 300), entries)
+        # The page started again with the file: its menu on the uploaded level.
+        self.wait_quiet()
+        self.assert_picture('key Down\nkey Enter\nkey Esc\n')
+
+    def test_download_before_exit_holds_this_visits_time(self):
+        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
+        os.makedirs(folder)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': folder})
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.driver.find_element('id', 'download').click()
+        downloaded = read_download(folder)
+        self.assertEqual([e[2] for e in records_entries(downloaded)], ['ADA'])
+        self.assertEqual(settings_of(downloaded), (8, 8, 10, 1, -1, 0))
+        self.assertEqual([e[2] for e in records_entries(ps.stored_records(self.driver))], [],
+                         'the time is stored only at the exit')
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'game')
+        # What the exit then saves is the file downloaded, byte for byte.
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.assertEqual(ps.stored_records(self.driver), downloaded)
 
     def test_download_gives_the_records_file(self):
         folder = os.path.join(self.driver.vardeks_profile, 'downloads')
@@ -467,12 +577,7 @@ class BrowserTest(unittest.TestCase):
         self.keys(Keys.ARROW_UP, Keys.ENTER)
         ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
         self.driver.find_element('id', 'download').click()
-        path = os.path.join(folder, 'vardeks.rec')
-        end = time.monotonic() + 10
-        while not os.path.exists(path) and time.monotonic() < end:
-            time.sleep(0.1)
-        with open(path, 'rb') as f:
-            downloaded = f.read()
+        downloaded = read_download(folder)
         # The desktop game's file, byte for byte: the settings and the time won.
         self.assertEqual(downloaded, ps.stored_records(self.driver))
         self.assertEqual(len(downloaded), 2040)

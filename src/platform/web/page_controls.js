@@ -6,7 +6,6 @@
 
   const SAID_KEY = 'vardeks.said';
   let area = null;
-  page.upload = null;
   page.restartSaid = null;
 
   page.toggleFullscreen = () => {
@@ -28,14 +27,54 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  const RECORDS = 'vardeks.rec';
+  // The stored file and an uploaded one, for the game to read (web::PageBytes).
+  page.brought = [null, null];
+  let downloading = false;
+  let uploadDone = null;  // lets the stored file's lock go once the game has answered
+  let uploadedSettings = null;  // the settings of an upload, taken when the page starts again
+
+  // Runs the work, which gives a promise, under the stored file's exclusive lock.
+  function underLock(work) {
+    if (!navigator.locks) return work();
+    return navigator.locks.request(page.LOCK_NAME, {mode: 'exclusive'}, work);
+  }
+
+  // Changed: docs/decisions.md#web-download-is-what-exit-saves
+  // While the game runs it makes the file: what the exit would save now. After the exit the
+  // stored file is that.
   function download() {
-    const bytes = page.fileGet('vardeks.rec');
-    if (bytes) {
-      saveAs(bytes, 'vardeks.rec');
-    } else {
-      page.say('There is no records file yet: it is written when the game starts.');
-    }
+    const stored = page.fileGet(RECORDS);
     area.focus();
+    if (page.ended) {
+      if (stored) {
+        saveAs(stored, RECORDS);
+      } else {
+        page.say('There is no records file yet: it is written when the game starts.');
+      }
+      return;
+    }
+    if (downloading) return;
+    downloading = true;
+    page.brought[1] = stored;
+    page.push({type: 8, f: []});
+  }
+
+  page.downloadAnswered = (file) => {
+    downloading = false;
+    page.brought[1] = null;
+    saveAs(file, RECORDS);
+  };
+
+  // Changed: docs/decisions.md#web-upload-merges
+  // The game reads the upload and the stored file, taken under the lock, and answers.
+  function upload(bytes) {
+    underLock(() => new Promise((done) => {
+      uploadDone = done;
+      page.brought[0] = bytes;
+      page.brought[1] = page.fileGet(RECORDS);
+      page.push({type: 6, f: []});
+    }));
   }
 
   function uploadChosen() {
@@ -43,56 +82,80 @@
     const file = input.files && input.files[0];
     input.value = '';
     area.focus();
-    if (!file || page.ended) return;
+    if (!file || page.ended || uploadDone) return;
     if (!page.storageOk) {
       // The game starts again with the file, and a page that keeps nothing would lose it.
       page.say('This browser does not let the page keep its records, so it cannot take a ' +
                'records file.');
       return;
     }
-    file.arrayBuffer().then((buffer) => {
-      page.upload = new Uint8Array(buffer);
-      page.push({type: 6, f: []});
-    });
+    file.arrayBuffer().then((buffer) => upload(new Uint8Array(buffer)));
   }
 
   // Changed: docs/decisions.md#web-upload-restarts
-  // The game has said what it makes of the uploaded file: it becomes the records file, and
-  // the game ends as a closed page does, merging this visit's times into it, and starts again.
-  page.uploadAccepted = (message) => {
-    const bytes = page.upload;
-    page.upload = null;
-    if (!bytes) return;
-    const store = () => {
-      page.fileSet('vardeks.rec', bytes);
-      page.restartSaid = message || 'The records file was loaded.';
-    };
-    // The game's own save takes the lock after this one is let go.
-    const quit = () => page.push({type: 4, f: []});
-    if (navigator.locks) {
-      navigator.locks.request(page.LOCK_NAME, {mode: 'exclusive'}, store).then(quit);
-    } else {
-      store();
-      quit();
+  // The merged file is stored and the game ends as a closed page does, merging this visit's
+  // times into it, and starts again with it.
+  function keepUpload(file) {
+    const before = page.fileGet(RECORDS);
+    if (!page.fileSet(RECORDS, file)) {
+      if (before) page.files[RECORDS] = before;
+      page.say('The browser would not keep the records file: nothing stored was changed.');
+      return false;
     }
+    uploadedSettings = file.slice(0, 12);
+    page.restartSaid = 'The records file was merged into the hall of fame kept here: no time ' +
+        'stored here or won in this visit was lost, and its settings were taken.';
+    return true;
+  }
+
+  page.uploadAnswered = (fault, file) => {
+    const done = uploadDone;
+    page.brought = [null, null];
+    const kept = fault === '' && keepUpload(file);
+    if (fault !== '') page.say(fault + ' The file was not taken: nothing stored was changed.');
+    uploadDone = null;
+    done();
+    // The game's own save takes the lock after this one is let go.
+    if (kept) page.push({type: 4, f: []});
   };
 
+  // The game's exit wrote its own settings: the upload's stand in their place.
+  function takeUploadedSettings() {
+    return underLock(() => {
+      const stored = page.fileGet(RECORDS);
+      if (stored && uploadedSettings) {
+        stored.set(uploadedSettings, 0);
+        page.fileSet(RECORDS, stored);
+      }
+      return Promise.resolve();
+    });
+  }
+
   // Changed: docs/decisions.md#web-exit-offers-play-again
+  function restart() {
+    try {
+      window.sessionStorage.setItem(SAID_KEY, page.restartSaid);
+    } catch (e) {
+      // Without the session's storage the new page starts without the message.
+    }
+    takeUploadedSettings().then(() => location.reload());
+  }
+
   page.end = (status) => {
     page.ended = true;
     if (page.restartSaid !== null && !page.unloading) {
-      try {
-        window.sessionStorage.setItem(SAID_KEY, page.restartSaid);
-      } catch (e) {
-        // Without the session's storage the new page starts without the message.
-      }
-      location.reload();
+      restart();
       return;
     }
     page.element('ended-text').textContent = status === 0 ? 'The game has ended.' :
         'The game has ended: ' + (page.element('message').textContent || 'status ' + status);
     page.element('ended').style.display = 'flex';
     area.style.display = 'none';
+    // The game merges an upload into its hall of fame: without a game nothing can.
+    const uploadButton = page.element('upload-button');
+    uploadButton.disabled = true;
+    uploadButton.title = 'Play again to upload a records file';
+    uploadButton.textContent = 'Upload records (play again first)';
     page.element('again').focus();
   };
 
@@ -126,6 +189,7 @@
     page.element('fullscreen').addEventListener('click', page.toggleFullscreen);
     page.element('download').addEventListener('click', download);
     page.element('upload').addEventListener('change', uploadChosen);
+    page.element('upload-button').addEventListener('click', () => page.element('upload').click());
     page.element('again').addEventListener('click', () => location.reload());
     sayWhatWasSaidBefore();
     area.focus();

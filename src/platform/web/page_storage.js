@@ -49,13 +49,16 @@
     return page.files[name] || null;
   };
 
+  // Whether the browser's storage keeps what was set.
   page.fileSet = (name, bytes) => {
     page.files[name] = new Uint8Array(bytes);
-    if (!page.storageOk) return;
+    if (!page.storageOk) return false;
     try {
       window.localStorage.setItem(page.storageKey(name), encode(page.files[name]));
+      return true;
     } catch (e) {
       refused();
+      return false;
     }
   };
 })(vardeksPage);

@@ -37,7 +37,8 @@ class PageBackend final : public WebBackend {
   void ConsoleLine(std::string_view line) override { Message(line, false); }
   void ReportFatal(std::string_view message) override { Message(message, true); }
 
-  void SetUploadCheck(UploadCheck check) override { uploadCheck_ = std::move(check); }
+  void SetUploadMerge(UploadMerge merge) override { uploadMerge_ = std::move(merge); }
+  void SetDownloadMaker(DownloadMaker maker) override { downloadMaker_ = std::move(maker); }
   void Ended(int status) override { vardeks_page_ended(status); }
   std::optional<double> TestSeed() override {
     double seed = 0;
@@ -55,6 +56,7 @@ class PageBackend final : public WebBackend {
   void Layout();
   PointerMapping Mapping() const;
   void Upload();
+  void Download();
 
   DisplayMode mode_ = *FindDisplayMode(kTextMode);
   std::vector<std::uint32_t> rgba_;
@@ -76,7 +78,8 @@ class PageBackend final : public WebBackend {
   bool lineInput_ = false;
   int buttons_ = 0;
   DesktopPointer pointer_;
-  UploadCheck uploadCheck_;
+  UploadMerge uploadMerge_;
+  DownloadMaker downloadMaker_;
 };
 
 void PageBackend::ModeChanged(const DisplayMode& mode) {
@@ -184,18 +187,34 @@ bool PageBackend::Take(EventSink& sink) {
       case web::kPageUpload:
         Upload();
         break;
+      case web::kPageDownload:
+        Download();
+        break;
       default:
         break;
     }
   }
 }
 
+WebBackend::Bytes BytesOfPage(int which) {
+  WebBackend::Bytes bytes(static_cast<std::size_t>(std::max(0, vardeks_page_bytes_size(which))));
+  vardeks_page_bytes_copy(which, bytes.data(), static_cast<int>(bytes.size()));
+  return bytes;
+}
+
 void PageBackend::Upload() {
-  std::vector<std::uint8_t> bytes(
-      static_cast<std::size_t>(std::max(0, vardeks_page_upload_size())));
-  vardeks_page_upload_copy(bytes.data(), static_cast<int>(bytes.size()));
-  std::string message = uploadCheck_ ? uploadCheck_(bytes) : std::string();
-  vardeks_page_upload_accept(message.c_str());
+  Bytes uploaded = BytesOfPage(web::kUploadedBytes);
+  Bytes stored = BytesOfPage(web::kStoredBytes);
+  UploadAnswer answer = uploadMerge_ ? uploadMerge_(uploaded, stored)
+                                     : UploadAnswer{"The page takes no records file.", {}};
+  vardeks_page_upload_answer(answer.fault.c_str(), answer.file.data(),
+                             static_cast<int>(answer.file.size()));
+}
+
+void PageBackend::Download() {
+  Bytes stored = BytesOfPage(web::kStoredBytes);
+  Bytes file = downloadMaker_ ? downloadMaker_(stored) : stored;
+  vardeks_page_download_answer(file.data(), static_cast<int>(file.size()));
 }
 
 void PageBackend::Pump(EventSink& sink) {

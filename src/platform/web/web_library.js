@@ -21,14 +21,19 @@ mergeInto(LibraryManager.library, {
   vardeks_page_wait: function(milliseconds) {
     return Asyncify.handleSleep((wakeUp) => vardeksPage.sleep(milliseconds, wakeUp));
   },
-  vardeks_page_upload_size: function() {
-    return vardeksPage.upload ? vardeksPage.upload.length : 0;
+  vardeks_page_bytes_size: function(which) {
+    const bytes = vardeksPage.brought[which];
+    return bytes ? bytes.length : 0;
   },
-  vardeks_page_upload_copy: function(bytes, size) {
-    if (vardeksPage.upload) HEAPU8.set(vardeksPage.upload.subarray(0, size), bytes);
+  vardeks_page_bytes_copy: function(which, bytes, size) {
+    const brought = vardeksPage.brought[which];
+    if (brought) HEAPU8.set(brought.subarray(0, size), bytes);
   },
-  vardeks_page_upload_accept: function(message) {
-    vardeksPage.uploadAccepted(UTF8ToString(message));
+  vardeks_page_upload_answer: function(fault, file, size) {
+    vardeksPage.uploadAnswered(UTF8ToString(fault), HEAPU8.slice(file, file + size));
+  },
+  vardeks_page_download_answer: function(file, size) {
+    vardeksPage.downloadAnswered(HEAPU8.slice(file, file + size));
   },
   vardeks_page_seed: function(seed) {
     const value = vardeksPage.testSeed();
