@@ -25,6 +25,7 @@ int main() {
   options.files = &files;
   options.seed = backend->TestSeed();
   vardeks::Platform platform(*backend, options);
+  backend->Serve(platform);
   auto game = std::make_unique<vardeks::Game>(platform);
   backend->SetDownloadMaker([&g = *game](std::span<const std::uint8_t> stored) {
     return vardeks::SaveOnExitBytes(stored, g, g.newRecords);

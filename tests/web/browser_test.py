@@ -369,6 +369,100 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual([e[2] for e in records_entries(ps.stored_records(self.driver))],
                          ['ZO\x89'])
 
+    def accessible_names(self):
+        """(role, name) of every node of Chromium's accessibility tree that has a name."""
+        nodes = self.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
+        return [(n['role']['value'], n['name']['value']) for n in nodes
+                if n.get('name', {}).get('value')]
+
+    def news(self):
+        return self.driver.execute_script(
+            "return document.getElementById('screen-news').textContent")
+
+    def test_screen_text_in_the_accessibility_tree(self):
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        names = self.accessible_names()
+        texts = [name for role, name in names if role == 'StaticText']
+        for item in ('Beginner', 'Intermediate', 'Expert', 'Professional', 'Custom',
+                     'Options...', 'Exit'):
+            self.assertIn(item, texts, 'the level menu\'s words')
+        self.assertIn(('application', 'vardeks'), names)
+        self.assertIn(('image', 'The game\'s screen'), names)
+        self.assertNotIn('Your name', [name for _, name in names], 'no name is asked')
+        live = self.driver.execute_script(
+            "return document.getElementById('screen-news').getAttribute('aria-live')")
+        self.assertEqual(live, 'polite')
+        self.assertEqual(self.news(), 'Beginner')
+        self.keys(Keys.ARROW_DOWN)
+        self.wait_quiet()
+        self.assertEqual(self.news(), 'Intermediate', 'the item chosen is said')
+        current = self.driver.execute_script(
+            "return document.querySelector('#screen-text [aria-current]').textContent.trim()")
+        self.assertEqual(current, 'Intermediate')
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        self.wait_quiet()
+        # The game's status line: the bombs left and the clock.
+        self.assertEqual(self.news(), '10 0')
+        self.assertIn('10 0', [name for role, name in self.accessible_names()
+                               if role == 'StaticText'])
+        self.keys('d')  # a mark: one bomb fewer left
+        self.wait_quiet()
+        self.assertEqual(self.news(), '9 0')
+        self.keys('d', *winning_moves(beginner_bombs(SEED)))
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.assertIn(('textbox', 'Your name'), self.accessible_names(), 'the name asked')
+
+    def test_tab_reaches_every_control(self):
+        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
+        os.makedirs(folder)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': folder})
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        focused = 'return document.activeElement.id'
+        self.assertEqual(self.driver.execute_script(focused), 'game', 'the game at load')
+        order = ['fullscreen', 'download', 'upload-button']
+        for control in order:
+            self.keys(Keys.TAB)
+            self.assertEqual(self.driver.execute_script(focused), control)
+            outline = self.driver.execute_script(
+                'return getComputedStyle(document.activeElement).outlineStyle')
+            self.assertNotEqual(outline, 'none', '%s shows no focus' % control)
+        for control in reversed(['game'] + order[:-1]):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
+                Keys.SHIFT).perform()
+            self.assertEqual(self.driver.execute_script(focused), control)
+        self.assertNotEqual(self.driver.execute_script(
+            'return getComputedStyle(document.activeElement).outlineStyle'), 'none')
+        # The game went on without the keys: its menu is as it was.
+        self.wait_quiet()
+        self.assert_picture('')
+        # Each control by Enter or Space.
+        self.keys(Keys.TAB, Keys.TAB)
+        self.keys(Keys.ENTER)
+        self.assertEqual(len(read_download(folder)), 2040, 'Download by Enter')
+        self.assertEqual(self.driver.execute_script(focused), 'game', 'the game again, to play')
+        self.driver.execute_script("""
+            window.chosen = 0;
+            document.getElementById('upload').addEventListener('click', (e) => {
+              window.chosen++;
+              e.preventDefault();
+            });""")
+        self.keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.SPACE)
+        self.assertEqual(self.driver.execute_script('return window.chosen'), 1,
+                         'Upload by Space opens the file chooser')
+        # Past the last control the browser's own bar may take the focus, then the game.
+        seen = []
+        for _ in range(2):
+            self.keys(Keys.TAB)
+            seen.append(self.driver.execute_script(focused))
+        self.assertIn('game', seen, 'past the last control the game again')
+        self.driver.find_element('id', 'fullscreen').send_keys(Keys.SPACE)
+        ps.wait_for(self.driver, "return document.fullscreenElement && "
+                    "document.fullscreenElement.id == 'game'", what='the full screen by Space')
+
     def test_picture_fills_the_page_sharp_and_in_shape(self):
         ps.open_game(self.driver, self.url)
         self.wait_quiet()

@@ -44,6 +44,25 @@
     if (!page.firstFrame) page.firstFrame = page.lastPutTime;
   };
 
+  // The screen's text, a row an element, for a screen reader; the bright rows (a menu's item
+  // chosen) are the current ones. What a change brings is said politely.
+  page.screenText = (text, bright, news) => {
+    const rows = page.element('screen-text');
+    const lines = text.split('\n');
+    while (rows.children.length < lines.length) rows.appendChild(document.createElement('div'));
+    while (rows.children.length > lines.length) rows.lastChild.remove();
+    lines.forEach((line, i) => {
+      const row = rows.children[i];
+      if (row.textContent !== line) row.textContent = line;
+      if (bright[i] === '1') {
+        row.setAttribute('aria-current', 'true');
+      } else {
+        row.removeAttribute('aria-current');
+      }
+    });
+    if (news) page.element('screen-news').textContent = news;
+  };
+
   page.parts.push(() => {
     canvas = page.element('screen');
     context = canvas.getContext('2d', {alpha: false});

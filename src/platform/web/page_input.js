@@ -37,6 +37,9 @@
   function keyDown(e) {
     if (isControl(e.target)) return;  // the controls beside the game keep their own keys
     if (isComposing(e)) return;
+    // Changed: docs/decisions.md#web-tab-leaves-the-game
+    // The game has no use for Tab: it moves between the game and the page's controls.
+    if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) return;
     if ((e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) || e.key === 'F11') {
       e.preventDefault();
       page.toggleFullscreen();
@@ -64,8 +67,15 @@
     }
   }
 
+  // The hidden field is named only while it takes a name, so that a screen reader never
+  // takes the game for a field.
   page.setLineInput = (active) => {
     page.lineInput = active;
+    if (active) {
+      typing.setAttribute('aria-label', 'Your name');
+    } else {
+      typing.removeAttribute('aria-label');
+    }
     focusTyping();
   };
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/desktop_pointer.h"
@@ -13,6 +15,7 @@
 #include "platform/system_clock.h"
 #include "platform/viewport.h"
 #include "platform/web/page.h"
+#include "platform/web/screen_text.h"
 #include "platform/web/web_keys.h"
 
 namespace vardeks {
@@ -37,6 +40,7 @@ class PageBackend final : public WebBackend {
   void ConsoleLine(std::string_view line) override { Message(line, false); }
   void ReportFatal(std::string_view message) override { Message(message, true); }
 
+  void Serve(const Platform& platform) override { platform_ = &platform; }
   void SetUploadMerge(UploadMerge merge) override { uploadMerge_ = std::move(merge); }
   void SetDownloadMaker(DownloadMaker maker) override { downloadMaker_ = std::move(maker); }
   void Ended(int status) override { vardeks_page_ended(status); }
@@ -57,6 +61,7 @@ class PageBackend final : public WebBackend {
   PointerMapping Mapping() const;
   void Upload();
   void Download();
+  void SayScreen();
 
   DisplayMode mode_ = *FindDisplayMode(kTextMode);
   std::vector<std::uint32_t> rgba_;
@@ -78,12 +83,21 @@ class PageBackend final : public WebBackend {
   bool lineInput_ = false;
   int buttons_ = 0;
   DesktopPointer pointer_;
+  const Platform* platform_ = nullptr;
+  std::optional<GlyphReader> glyphs_;
+  std::vector<web::ScreenRow> rows_;
+  bool textStale_ = true;
+  // What the player did or a new mode changed is said; a change that came by itself (a clock
+  // tick) is only in the page's text.
+  bool announce_ = true;
   UploadMerge uploadMerge_;
   DownloadMaker downloadMaker_;
 };
 
 void PageBackend::ModeChanged(const DisplayMode& mode) {
   mode_ = mode;
+  textStale_ = true;
+  announce_ = true;
   vardeks_page_mode(mode.width, mode.height);
   Layout();
 }
@@ -99,6 +113,7 @@ PointerMapping PageBackend::Mapping() const {
 }
 
 void PageBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
+  textStale_ = true;
   if (frame.width != rgbaWidth_ || frame.height != rgbaHeight_) {
     rgbaWidth_ = frame.width;
     rgbaHeight_ = frame.height;
@@ -139,6 +154,7 @@ bool PageBackend::Take(EventSink& sink) {
         if (auto pcKey = web::TranslateWebKey(event, lineInput_)) {
           sink.KeyTyped(*pcKey);
           forGame = true;
+          announce_ = true;
         }
         break;
       }
@@ -162,6 +178,7 @@ bool PageBackend::Take(EventSink& sink) {
           buttons_ = fields[0] & 3;
           sink.MouseButtons(buttons_);
           forGame = true;
+          announce_ = true;
         }
         break;
       }
@@ -217,6 +234,30 @@ void PageBackend::Download() {
   vardeks_page_download_answer(file.data(), static_cast<int>(file.size()));
 }
 
+// Changed: docs/decisions.md#web-screen-text
+// Read once the game waits, not at every present of a busy stretch.
+void PageBackend::SayScreen() {
+  if (!textStale_ || platform_ == nullptr) return;
+  textStale_ = false;
+  const Screen& screen = platform_->screen;
+  const DisplayMode& mode = screen.Mode();
+  if (mode.Graphics() && (!glyphs_ || glyphs_->Mode().number != mode.number)) glyphs_.emplace(mode);
+  std::vector<web::ScreenRow> rows =
+      web::ReadScreenRows(screen, mode.Graphics() ? &*glyphs_ : nullptr);
+  if (rows == rows_) return;
+  std::string news = announce_ ? web::ScreenNews(rows_, rows) : std::string();
+  announce_ = false;
+  std::string text;
+  std::string bright;
+  for (const web::ScreenRow& row : rows) {
+    if (!text.empty() || !bright.empty()) text += '\n';
+    text += row.text;
+    bright += row.bright ? '1' : '0';
+  }
+  vardeks_page_screen_text(text.c_str(), bright.c_str(), news.c_str());
+  rows_ = std::move(rows);
+}
+
 void PageBackend::Pump(EventSink& sink) {
   Take(sink);
 }
@@ -225,6 +266,7 @@ void PageBackend::Wait(EventSink& sink, Nanos deadline) {
   if (Take(sink)) return;
   Nanos left = deadline - Now();
   if (left <= 0) return;
+  SayScreen();
   // Rounded up, so that the wait never ends just before the deadline and has to be begun
   // again.
   Nanos millis = std::min<Nanos>((left + 999'999) / 1'000'000, INT_MAX);

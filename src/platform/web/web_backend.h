@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/platform.h"
 
 namespace vardeks {
 
@@ -29,6 +30,9 @@ class WebBackend : public Backend {
   // The file a download gives, made from the stored one.
   using DownloadMaker = std::function<Bytes(std::span<const std::uint8_t> stored)>;
 
+  // The page carries the screen's text for a screen reader: the backend reads the screen of
+  // the platform it serves.
+  virtual void Serve(const Platform& platform) = 0;
   virtual void SetUploadMerge(UploadMerge merge) = 0;
   virtual void SetDownloadMaker(DownloadMaker maker) = 0;
   // The seed of the random numbers given in the page's address, for tests only.
