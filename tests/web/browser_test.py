@@ -6,6 +6,7 @@ presented screen), so a difference names its pixel.
       /usr/bin/python3 tests/web/browser_test.py [BrowserTest.test_name]
 """
 
+import math
 import os
 import struct
 import subprocess
@@ -305,9 +306,10 @@ class BrowserTest(unittest.TestCase):
         x, y = cell_centre(safe)
         canvas = self.driver.find_element('id', 'screen')
         scale = canvas.size['width'] / 640.0
+        # The CSS pixel whose centre lies in the picture's pixel, from the canvas's centre.
         ActionChains(self.driver).move_to_element_with_offset(
-            canvas, int((x + 0.5) * scale - canvas.size['width'] / 2),
-            int((y + 0.5) * scale - canvas.size['height'] / 2)).click().perform()
+            canvas, math.floor((x + 0.5) * scale - canvas.size['width'] / 2),
+            math.floor((y + 0.5) * scale - canvas.size['height'] / 2)).click().perform()
         self.wait_quiet()
         self.assert_picture('key Enter\nmouse %d %d 1\nmouse %d %d 0\n' % (x, y, x, y),
                             FIELD_BOX, SEED)
@@ -472,7 +474,7 @@ class BrowserTest(unittest.TestCase):
                   " a = document.getElementById('game');"
                   "return [r.left, r.top, r.width, r.height, a.clientWidth, a.clientHeight,"
                   " getComputedStyle(c).imageRendering];")
-        for width, height in ((1300, 1100), (1500, 1250), (700, 900)):
+        for width, height in ((1300, 1100), (1500, 1250), (700, 900), (1366, 768)):
             self.driver.set_window_size(width, height)
             ps.wait_for(self.driver, 'return document.getElementById("game").clientWidth == '
                         'window.innerWidth', what='the resize')
@@ -481,16 +483,21 @@ class BrowserTest(unittest.TestCase):
             where = '%d x %d window' % (width, height)
             self.assertEqual(rendering, 'pixelated', where)
             self.assertAlmostEqual(w / h, 4 / 3, delta=0.01, msg=where)
-            # The largest 4:3 picture that fits, centred; a whole multiple of the pixels when
-            # one fills five sixths of it.
-            largest = min(area_w, area_h * 4 / 3)
-            whole = int(largest // 640) * 640
-            if whole and whole >= largest * 5 / 6:
-                self.assertEqual((w, h), (whole, whole * 3 / 4), where)
-            else:
-                self.assertAlmostEqual(w, largest, delta=1, msg=where)
+            # A whole multiple of 640 when one fills five sixths of the largest 4:3 picture
+            # that fits, else a multiple of 80, centred.
+            largest = int(min(area_w, area_h * 4 / 3))
+            whole = largest // 640 * 640
+            expected = whole if whole and whole >= largest * 5 / 6 else largest // 80 * 80
+            self.assertEqual((w, h), (expected, expected * 3 / 4), where)
             self.assertAlmostEqual(left, (area_w - w) / 2, delta=1, msg=where)
             self.assertAlmostEqual(top, (area_h - h) / 2, delta=1, msg=where)
+            # The menus fill the same area as the field.
+            self.keys(Keys.ESCAPE)
+            self.wait_quiet()
+            self.assertEqual(self.driver.execute_script(layout)[:4], [left, top, w, h],
+                             where + ': the menu')
+            self.keys(Keys.ENTER)
+            self.wait_quiet()
         # Alt+Enter switches the game alone to the full screen, and back.
         ActionChains(self.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(
             Keys.ALT).perform()

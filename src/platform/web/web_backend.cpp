@@ -17,6 +17,7 @@
 #include "platform/web/page.h"
 #include "platform/web/screen_text.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_layout.h"
 
 namespace vardeks {
 
@@ -102,14 +103,15 @@ void PageBackend::ModeChanged(const DisplayMode& mode) {
   Layout();
 }
 
+// Every mode fills the same rectangle.
 void PageBackend::Layout() {
   if (areaPixels_.width <= 0 || areaPixels_.height <= 0) return;
-  ViewRect rect = PictureRect(areaPixels_, {mode_.width, mode_.height});
+  ViewRect rect = PictureRect(areaPixels_, web::PictureSize(areaPixels_));
   vardeks_page_layout(rect.x, rect.y, rect.width, rect.height);
 }
 
 PointerMapping PageBackend::Mapping() const {
-  return {area_, areaPixels_, {mode_.width, mode_.height}, {mode_.mouseWidth, mode_.mouseHeight}};
+  return {area_, areaPixels_, web::PictureSize(areaPixels_), {mode_.mouseWidth, mode_.mouseHeight}};
 }
 
 void PageBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
