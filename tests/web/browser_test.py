@@ -8,6 +8,8 @@ presented screen), so a difference names its pixel.
 
 import math
 import os
+import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -294,6 +296,10 @@ class BrowserTest(unittest.TestCase):
     def start_beginner(self):
         """A seeded Beginner game; its first cell without a bomb, and its first bomb."""
         ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        return self.start_beginner_here()
+
+    def start_beginner_here(self):
+        """The same on the seeded page open now."""
         self.wait_quiet()
         self.keys(Keys.ENTER)
         self.wait_quiet()
@@ -464,6 +470,54 @@ class BrowserTest(unittest.TestCase):
         self.driver.find_element('id', 'fullscreen').send_keys(Keys.SPACE)
         ps.wait_for(self.driver, "return document.fullscreenElement && "
                     "document.fullscreenElement.id == 'game'", what='the full screen by Space')
+
+    def test_reload_with_the_network_off_plays(self):
+        root = os.path.join(self.driver.vardeks_profile, 'site')
+        shutil.copytree(PAGE, root)
+        server = ps.static_server(root)
+        url = server.__enter__()
+        try:
+            ps.open_game(self.driver, url, '?seed=%d' % SEED)
+            ps.wait_for(self.driver, 'return navigator.serviceWorker.controller !== null',
+                        what='the service worker at work')
+            # A new build on the server: the visit after next uses it.
+            with open(os.path.join(root, 'index.html')) as f:
+                page = f.read()
+            with open(os.path.join(root, 'index.html'), 'w') as f:
+                f.write(page.replace('<title>vardeks</title>', '<title>vardeks, rebuilt</title>'))
+            with open(os.path.join(root, 'service_worker.js')) as f:
+                worker = f.read()
+            with open(os.path.join(root, 'service_worker.js'), 'w') as f:
+                f.write(re.sub(r"const VERSION = '[^']*'", "const VERSION = 'rebuilt'", worker))
+            ps.open_game(self.driver, url, '?seed=%d' % SEED)
+            self.assertEqual(self.driver.title, 'vardeks', 'the build kept is used at once')
+            ps.wait_for(self.driver, '''
+                return caches.keys().then((names) =>
+                    names.length == 1 && names[0] == 'vardeks-rebuilt');''',
+                        what='the new build kept in place of the old')
+            ps.open_game(self.driver, url, '?seed=%d' % SEED)
+            self.assertEqual(self.driver.title, 'vardeks, rebuilt')
+        finally:
+            server.__exit__(None, None, None)
+        # The server is gone and the network is off: the page loads and plays all the same.
+        self.driver.execute_cdp_cmd('Network.enable', {})
+        self.driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+        ps.open_game(self.driver, url, '?seed=%d' % SEED)
+        self.assertEqual(self.driver.title, 'vardeks, rebuilt')
+        self.assertGreater(self.driver.execute_script(
+            "return performance.getEntriesByType('navigation')[0].workerStart"), 0,
+            'the page came from its service worker')
+        self.wait_quiet()
+        self.assert_picture('')
+        safe, _ = self.start_beginner_here()
+        x, y = cell_centre(safe)
+        moves = ['Right'] * (safe[0] - 5) + ['Left'] * (5 - safe[0])
+        moves += ['Down'] * (safe[1] - 5) + ['Up'] * (5 - safe[1])
+        self.keys(*moves, 'a')
+        self.wait_quiet()
+        self.assert_picture('key Enter\n' + ''.join('key %s\n' % k for k in moves) + 'key a\n',
+                            FIELD_BOX, SEED)
 
     def test_picture_fills_the_page_sharp_and_in_shape(self):
         ps.open_game(self.driver, self.url)

@@ -180,6 +180,22 @@
     }
   }
 
+  // After one visit the page loads from the files its service worker keeps; registered once
+  // the page has loaded, so that the first frame does not wait for it.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const register = () => {
+      navigator.serviceWorker.register('service_worker.js').catch(() => {
+        // A page served where workers are not allowed plays as before, online only.
+      });
+    };
+    if (document.readyState === 'complete') {
+      register();
+    } else {
+      window.addEventListener('load', register);
+    }
+  }
+
   page.parts.push(() => {
     area = page.element('game');
     window.addEventListener('pagehide', leaving);
@@ -192,6 +208,7 @@
     page.element('upload-button').addEventListener('click', () => page.element('upload').click());
     page.element('again').addEventListener('click', () => location.reload());
     sayWhatWasSaidBefore();
+    keepForOffline();
     area.focus();
     page.resized();
   });
