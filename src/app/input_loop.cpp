@@ -5,7 +5,7 @@
 #include "board/drawing.h"
 #include "game/game.h"
 #include "mouse/mouse_call.h"
-#include "platform/pc_key.h"
+#include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {

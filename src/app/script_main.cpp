@@ -1,5 +1,5 @@
 // vardeks-script: runs the game on the headless platform, driven by a script, and prints
-// what a test must see. See the README for the commands.
+// what a test must see. See docs/hacking.md for the commands.
 
 #include <unistd.h>
 #include <atomic>
@@ -17,11 +17,11 @@
 #include "app/startup.h"
 #include "app/state_dump.h"
 #include "game/game.h"
+#include "platform/clock/system_clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_status.h"
 #include "platform/platform.h"
-#include "platform/system_clock.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ constexpr auto kRunawayLimit = std::chrono::seconds(10);
 
 int Usage(const std::string& why) {
   std::cerr << "vardeks-script: " << why << "\n"
-            << "usage: vardeks-script [--modes 11,4,3,2|none] [--no-mouse] [--seed N] SCRIPT\n";
+            << "usage: vardeks-script [--modes 11,4,3,2|none] [--no-mouse] [--absolute-pointer] "
+               "[--seed N] SCRIPT\n";
   return kStatusUsage;
 }
 
@@ -81,6 +82,7 @@ class Watchdog {
 int main(int argc, char** argv) {
   std::set<int> modes{11, 4, 3, 2};
   vardeks::PlatformOptions options;
+  bool pointerPlaceable = true;
   std::string scriptName;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
       if (!ParseModes(argv[++i], modes)) return Usage("bad mode list");
     } else if (arg == "--no-mouse") {
       options.mouseInstalled = false;
+    } else if (arg == "--absolute-pointer") {
+      pointerPlaceable = false;
     } else if (arg == "--seed" && i + 1 < argc) {
       try {
         options.seed = std::stod(argv[++i]);
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
     return kStatusUsage;
   }
 
-  vardeks::HeadlessBackend backend(modes);
+  vardeks::HeadlessBackend backend(modes, pointerPlaceable);
   backend.SetWallClockStart(vardeks::LocalSecondsSinceMidnight());
   vardeks::Platform platform(backend, options);
   auto game = std::make_unique<vardeks::Game>(platform);

@@ -50,15 +50,16 @@ void ToggleMark(BoardState& b, std::int16_t& cell) {
 
 // Re-evaluates every cell that a mark at (x, y) changes: the cell itself, then its knight
 // neighbours. A marked cell is always satisfied; an unmarked one when its number equals its
-// marked neighbours.
-void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x, int y) {
+// marked neighbours. Ticking, each of them takes the tick of (x, y)'s mark.
+void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x, int y,
+                        MarkPurpose purpose) {
   bool markedHere = (BoardAt(b.board, x, y) & markBit) != 0;
   for (KnightOffset o : kSelfFirstKnightOrder) {
     int nx = x + o.dx;
     int ny = y + o.dy;
     if (!InField(s.fieldWidth, s.fieldHeight, nx, ny)) continue;
     std::int16_t& cell = BoardAt(b.board, nx, ny);
-    if (s.computerCounts == 1) {
+    if (purpose == MarkPurpose::kTick) {
       if (markedHere)
         cell |= tickBit;
       else
@@ -78,7 +79,7 @@ void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x
 
 }  // namespace
 
-void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+void UncoverCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                  std::int16_t row) {
   std::int16_t& cell = BoardAt(b.board, column, row);
   if (s.layerVariant) {
@@ -86,9 +87,8 @@ void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t colum
       // Without counting by computer this ticks the mark and its neighbours and keeps the
       // mark; with counting it takes the mark away.
       cell &= ~tickBit;
-      ++s.computerCounts;
-      MarkCell(b, s, out, column, row);
-      --s.computerCounts;
+      MarkCell(b, s, out, column, row,
+               s.computerCounts == 0 ? MarkPurpose::kTick : MarkPurpose::kMark);
     } else {
       cell ^= tickBit;
       out.Cell(column, row);
@@ -107,21 +107,22 @@ void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t colum
   Flood(b, s, out, column, row);
 }
 
-void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column, std::int16_t row) {
+void MarkCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
+              std::int16_t row, MarkPurpose purpose) {
   std::int16_t& cell = BoardAt(b.board, column, row);
   if (!((cell & markBit) || !(cell & openBit) || s.layerVariant)) return;
   if (!s.layerVariant) cell &= ~openBit;
-  if (s.computerCounts <= 0) {
+  if (purpose == MarkPurpose::kMark && s.computerCounts <= 0) {
     ToggleMark(b, cell);
     out.BombCounter();
   }
   if (s.layerVariant)
-    UpdateSatisfaction(b, s, out, column, row);
+    UpdateSatisfaction(b, s, out, column, row, purpose);
   else
     out.Cell(column, row);
 }
 
-void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+void UncoverAround(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                    std::int16_t row) {
   std::int16_t cell = BoardAt(b.board, column, row);
   if (s.layerVariant || !(cell & openBit) || (cell & markBit)) return;
@@ -166,7 +167,7 @@ void UncoverCell(Game& g, std::int16_t column, std::int16_t row) {
 
 void MarkCell(Game& g, std::int16_t column, std::int16_t row) {
   ScreenOutput out(g);
-  rules::MarkCell(g, g, out, column, row);
+  rules::MarkCell(g, g, out, column, row, MarkPurpose::kMark);
 }
 
 void UncoverAround(Game& g, std::int16_t column, std::int16_t row) {

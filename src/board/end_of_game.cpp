@@ -14,8 +14,8 @@
 #include "board/knight_orders.h"
 #include "game/game.h"
 #include "mouse/mouse_call.h"
-#include "platform/keyboard.h"
-#include "platform/pc_key.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/settings.h"
+#include "menus/menu_frame.h"
 
 namespace vardeks {
 
@@ -46,5 +47,16 @@ struct DialogMouse {
 };
 DialogMouse ReadDialogMouse(std::int16_t selection, std::int16_t buttons, std::int16_t x,
                             std::int16_t y);
+
+// A pointer the game cannot place, in one pass without a key: moved onto the row or clicked
+// there, it selects the item it is on (the nearest for a place between words), and a click on
+// "Main menu" or "Play" chooses it; a click just above or below a value selects its item and
+// steps the value once, as Up or Down. Anything else does nothing (item 0).
+struct DialogPointer {
+  std::int16_t item;  // the item to select, or 0
+  std::uint8_t scan;  // the key then applied to it: Up, Down, or Center for none
+  bool choose;        // leave with the item
+};
+DialogPointer ReadDialogPointer(PointerNews news);
 
 }  // namespace vardeks

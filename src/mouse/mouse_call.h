@@ -7,7 +7,7 @@
 
 #include "game/game.h"
 #include "game/mouse_gateway.h"
-#include "platform/mouse_driver.h"
+#include "platform/input/mouse_driver.h"
 #include "platform/platform.h"
 
 namespace vardeks {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/errors.h"
-#include "platform/render.h"
+#include "platform/screen/render.h"
 
 namespace vardeks {
 
@@ -24,6 +24,7 @@ Platform::Platform(Backend& backend, PlatformOptions options)
       options_(std::move(options)),
       files_(options_.files != nullptr ? options_.files : &posixFiles_) {
   mouse_.SetScreen(screen.Mode().mouseWidth, screen.Mode().mouseHeight);
+  mouse_.SetPointerPlaceable(backend_.CanPlacePointer());
 }
 
 void Platform::SetMode(int number) {
@@ -334,6 +335,15 @@ void Platform::DisplayLost(std::string_view what) {
 void Platform::ErrorLine(std::string_view line) {
   std::fflush(stdout);
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+// Changed: docs/decisions.md#discard-typed-ahead
+void DiscardTypedKeys(Platform& platform) {
+  constexpr int kReads = 20;
+  // Each poll lets what the player typed meanwhile arrive, so the last one found nothing.
+  for (int reads = 1;; ++reads) {
+    if (platform.PollKey().empty() && reads >= kReads) return;
+  }
 }
 
 }  // namespace vardeks

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/clock_event.h"
-#include "platform/damage.h"
-#include "platform/file_service.h"
-#include "platform/frame.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/posix_file_service.h"
-#include "platform/random_source.h"
-#include "platform/render.h"
-#include "platform/screen.h"
+#include "platform/clock/clock_event.h"
+#include "platform/clock/random_source.h"
+#include "platform/files/file_service.h"
+#include "platform/files/posix_file_service.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse_driver.h"
+#include "platform/screen/damage.h"
+#include "platform/screen/frame.h"
+#include "platform/screen/render.h"
+#include "platform/screen/screen.h"
 
 namespace vardeks {
 
@@ -195,5 +195,9 @@ class Platform final : public EventSink {
   std::uint64_t keysTyped_ = 0;
   bool quitPending_ = false;
 };
+
+// Throws away what was typed before a prompt or a wait: the game's 20 reads, and then every
+// key still waiting, however far ahead the player typed.
+void DiscardTypedKeys(Platform& platform);
 
 }  // namespace vardeks

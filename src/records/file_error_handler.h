@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 
 namespace vardeks {
 

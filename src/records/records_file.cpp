@@ -1,7 +1,7 @@
 #include "records/records_file.h"
 
 #include "game/game.h"
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 #include "platform/platform.h"
 #include "records/file_error_handler.h"
 #include "records/hall_of_fame.h"

@@ -9,9 +9,9 @@
 #include "app/startup.h"
 #include "game/game.h"
 #include "platform/errors.h"
+#include "platform/files/memory_file_service.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_status.h"
-#include "platform/memory_file_service.h"
 #include "platform/platform.h"
 #include "script_run.h"
 

@@ -526,6 +526,31 @@ TEST(WholeGame, WithoutAMouseDriverTheOutlineShowsTheCurrentCell) {
   EXPECT_EQ(StateValue(run.out, "useCellCursor"), -1);
 }
 
+// Where the game cannot place the pointer, as in a terminal or a web page, every menu takes
+// the word clicked: the variants, the custom field and its values, "Play", "Main menu", "Exit".
+TEST(WholeGame, WithAnAbsolutePointerAClickChoosesTheWordUnderIt) {
+  auto click = [](int row, int column) {
+    std::string at = std::to_string((column - 1) * 8 + 4) + " " + std::to_string((row - 1) * 8 + 4);
+    return "mouse " + at + " 1\nmouse " + at + " 0\n";
+  };
+  ScriptResult run =
+      RunScript("--absolute-pointer --seed 3",
+                click(17, 40) +      // "Options..."
+                    click(12, 40) +  // "Trebolundavia without counting by computer"
+                    click(15, 40) +  // "Custom"
+                    click(12, 29) +  // just above the width: one less
+                    click(14, 65) +  // just below the bomb count: one more
+                    click(13, 72) +  // "Play"
+                    "echo @game\ndump state\necho @end\nkey Esc\n" + click(13, 12) +  // "Main menu"
+                    click(19, 40));                                                   // "Exit"
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  std::string game = Between(run.out, "@game", "@end");
+  EXPECT_EQ(StateValue(game, "fieldWidth"), 7) << game;
+  EXPECT_EQ(StateValue(game, "bombCount"), 11) << game;
+  EXPECT_EQ(StateValue(game, "gameState"), 0) << "a game under way:\n" << game;
+  EXPECT_EQ(Settings(FileBytes(run.folder)), (std::vector<int>{7, 8, 11, -1, 0, 0}));
+}
+
 struct CloseCase {
   const char* screen;
   std::string script;

@@ -14,8 +14,8 @@
 #include "board/cell_geometry.h"
 #include "board/drawing.h"
 #include "board_world.h"
-#include "platform/cp437.h"
 #include "platform/headless/script.h"
+#include "platform/screen/cp437.h"
 
 namespace vardeks {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock_event.h"
+#include "platform/clock/clock_event.h"
 
 namespace vardeks {
 namespace {

@@ -1,7 +1,7 @@
 // Which of the desktop's reports of its pointer are the player moving the mouse, for the
 // orders in which a window system reports them.
 
-#include "platform/desktop_pointer.h"
+#include "platform/input/desktop_pointer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "platform/file_service.h"
+#include "platform/files/file_service.h"
 
 namespace vardeks {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "fault_names.h"
-#include "platform/memory_file_service.h"
-#include "platform/posix_file_service.h"
+#include "platform/files/memory_file_service.h"
+#include "platform/files/posix_file_service.h"
 
 namespace vardeks {
 namespace {

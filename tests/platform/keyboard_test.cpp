@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 namespace vardeks {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fake_backend.h"
-#include "platform/damage.h"
 #include "platform/platform.h"
+#include "platform/screen/damage.h"
 #include "rect_print.h"
 
 namespace vardeks {

@@ -1,7 +1,7 @@
 // The stop signals: what they do to the program, and what they leave to the programs it
 // starts. Each case runs in a child process of its own, as the dispositions are the process's.
 
-#include "platform/quit_signals.h"
+#include "platform/clock/quit_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/system_clock.h"
+#include "platform/clock/system_clock.h"
 
 extern char** environ;
 

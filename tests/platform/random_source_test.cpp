@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/random_source.h"
+#include "platform/clock/random_source.h"
 
 namespace vardeks {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/frame.h"
+#include "platform/screen/frame.h"
 
 namespace vardeks {
 

@@ -6,7 +6,7 @@
 
 #include "fake_backend.h"
 #include "platform/platform.h"
-#include "platform/render.h"
+#include "platform/screen/render.h"
 
 namespace vardeks {
 namespace {

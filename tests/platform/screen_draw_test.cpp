@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pixel_picture.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace vardeks {
 namespace {

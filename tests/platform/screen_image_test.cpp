@@ -8,7 +8,7 @@
 
 #include "pixel_picture.h"
 #include "platform/errors.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace vardeks {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/font.h"
-#include "platform/screen.h"
+#include "platform/screen/font.h"
+#include "platform/screen/screen.h"
 
 namespace vardeks {
 namespace {

@@ -1,6 +1,6 @@
 // The machine's clocks, as the real backends read them.
 
-#include "platform/system_clock.h"
+#include "platform/clock/system_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/viewport.h"
+#include "platform/screen/viewport.h"
 #include "rect_print.h"
 
 namespace vardeks {

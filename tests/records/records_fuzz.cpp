@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "game/game.h"
+#include "platform/files/memory_file_service.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/memory_file_service.h"
 #include "platform/platform.h"
 #include "records/hall_of_fame.h"
 #include "records/record_layout.h"

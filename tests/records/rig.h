@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/files/memory_file_service.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/memory_file_service.h"
 #include "platform/platform.h"
 
 namespace vardeks::testing {

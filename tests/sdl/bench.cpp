@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display_mode.h"
+#include "platform/screen/display_mode.h"
 #include "probe_picture.h"
 #include "x_display.h"
 

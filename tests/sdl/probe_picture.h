@@ -3,8 +3,8 @@
 // that changes with every key, so that a test can find the picture on the desktop and tell
 // when a key's effect has been presented.
 
-#include "platform/screen.h"
-#include "platform/viewport.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/viewport.h"
 
 namespace vardeks::probe {
 

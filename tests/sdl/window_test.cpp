@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/screen.h"
-#include "platform/viewport.h"
+#include "platform/screen/render.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/viewport.h"
 #include "probe_picture.h"
 #include "x_display.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/viewport.h"
+#include "platform/screen/frame.h"
+#include "platform/screen/viewport.h"
 
 struct _XDisplay;
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/frame.h"
+#include "platform/screen/frame.h"
 #include "platform/terminal/picture.h"
 
 namespace vardeks::terminal::test {

@@ -1,7 +1,7 @@
 #pragma once
 // The probe's graphics screen, drawn the same by the probe and by the tests that look for it.
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace vardeks::terminal::test {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "picture_check.h"
-#include "platform/cp437.h"
-#include "platform/mouse_driver.h"
-#include "platform/screen.h"
+#include "platform/input/mouse_driver.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/screen.h"
 #include "platform/terminal/detect.h"
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/picture.h"

@@ -11,8 +11,8 @@
 #include "board/cell_geometry.h"
 #include "board/drawing.h"
 #include "board_world.h"
-#include "platform/cp437.h"
-#include "platform/glyph_reader.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/glyph_reader.h"
 #include "platform/terminal/text_picture.h"
 #include "virtual_terminal.h"
 

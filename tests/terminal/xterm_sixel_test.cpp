@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "picture_check.h"
-#include "platform/render.h"
-#include "platform/screen.h"
+#include "platform/screen/render.h"
+#include "platform/screen/screen.h"
 #include "platform/terminal/picture.h"
 #include "probe_graphics.h"
 #include "tmux.h"

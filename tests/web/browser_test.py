@@ -519,6 +519,123 @@ class BrowserTest(unittest.TestCase):
         self.assert_picture('key Enter\n' + ''.join('key %s\n' % k for k in moves) + 'key a\n',
                             FIELD_BOX, SEED)
 
+    def screen_rows(self):
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#screen-text div'))"
+            ".map((row) => row.textContent)")
+
+    def bright_row(self):
+        return self.driver.execute_script(
+            "var row = document.querySelector('#screen-text [aria-current]');"
+            "return row ? row.textContent.trim() : null")
+
+    def point_on_text(self, word, rows_down=0, occurrence=0):
+        """The CSS point at the middle of a word of the text screen, or rows below it; a word
+        given as a pattern, the middle of its group."""
+        if hasattr(word, 'pattern'):
+            for r, text in enumerate(self.screen_rows()):
+                match = word.search(text)
+                if match:
+                    return self.point_on_cells(r, match.start(1), match.end(1) - match.start(1),
+                                               rows_down)
+        rows = self.screen_rows()
+        found = [(r, text.find(word)) for r, text in enumerate(rows) if word in text]
+        self.assertTrue(found, '%r is not on the screen: %r' % (word, rows))
+        row, column = found[occurrence]
+        return self.point_on_cells(row, column, len(word), rows_down)
+
+    def point_on_cells(self, row, column, length, rows_down):
+        """The CSS point at the middle of that many character cells from (row, column), from
+        0, of the text screen, or rows below it."""
+        box = self.driver.execute_script(
+            "var r = document.getElementById('screen').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];")
+        x = (column + length / 2) * 9
+        y = (row + rows_down) * 16 + 8
+        return box[0] + x * box[2] / 720, box[1] + y * box[3] / 400
+
+    def press_on_text(self, how, word, rows_down=0, then_wait=True):
+        """A tap or a mouse click on the word, or on the row that many rows below it; then
+        until the game waits again."""
+        x, y = self.point_on_text(word, rows_down)
+        if how == 'touch':
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+                'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y}]})
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                        {'type': 'touchEnd', 'touchPoints': []})
+        else:
+            for kind, buttons in (('mouseMoved', 0), ('mousePressed', 1), ('mouseReleased', 0)):
+                self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+                    'type': kind, 'x': x, 'y': y, 'button': 'none' if kind == 'mouseMoved'
+                    else 'left', 'buttons': buttons, 'clickCount': 1})
+        if then_wait:
+            self.wait_quiet()
+
+    def bombs_on_the_status_line(self):
+        numbers = [row.split() for row in self.screen_rows() if row.strip()]
+        return int(numbers[0][0])
+
+    def every_menu_item(self, how):
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        for level, bombs in (('Beginner', 10), ('Intermediate', 40), ('Expert', 100),
+                             ('Professional', 200)):
+            self.press_on_text(how, level)
+            self.assertEqual(ps.canvas_pixels(self.driver)[:2], (640, 480), level)
+            self.assertEqual(self.bombs_on_the_status_line(), bombs, level)
+            self.keys(Keys.ESCAPE)
+            self.wait_quiet()
+            self.assertEqual(self.bright_row(), level, 'the menu again, on the level played')
+        # The custom field dialog: each value stepped once a press just below or above it.
+        self.press_on_text(how, 'Custom')
+        def values():
+            row = [row for row in self.screen_rows() if 'Main menu' in row][0]
+            return [int(n) for n in re.findall(r'(?:Width|Heigth|Number of bombs): *(\d+)', row)]
+
+        self.assertEqual(values(), [39, 22, 200], 'the field played last')
+        for word, rows_down, after in (('Width:', -1, [38, 22, 200]), ('Width:', 1, [39, 22, 200]),
+                                       ('Width:', 1, [39, 22, 200]), ('Heigth:', -1, [39, 21, 200]),
+                                       ('Number of bombs:', -1, [39, 21, 199]),
+                                       ('Number of bombs:', 1, [39, 21, 200]),
+                                       ('Number of bombs:', -1, [39, 21, 199])):
+            self.press_on_text(how, re.compile(re.escape(word) + r' *(\d+)'), rows_down)
+            self.assertEqual(values(), after, 'a press %s %s' % (
+                'above' if rows_down < 0 else 'below', word))
+        self.press_on_text(how, 'Heigth:')
+        # The dialog shows its values bright too: the label said is the one selected.
+        self.assertIn('Heigth:', self.news(), 'a press on a word selects it')
+        self.assertNotIn('Width:', self.news())
+        self.press_on_text(how, 'Main menu')
+        self.assertEqual(self.bright_row(), 'Custom', 'the level menu again')
+        self.press_on_text(how, 'Custom')
+        self.press_on_text(how, 'Play')
+        self.assertEqual(self.bombs_on_the_status_line(), 199, 'the custom field')
+        self.keys(Keys.ESCAPE)
+        self.wait_quiet()
+        self.press_on_text(how, 'Main menu')  # after a custom game its dialog comes again
+        # Every variant, each seen chosen when the menu opens again.
+        for variant in ('Trebolundavia without counting by computer',
+                        'Trebolmasky without counting by computer', 'Trebolmasky',
+                        'Trebolundavia'):
+            self.press_on_text(how, 'Options...')
+            self.assertIsNotNone(self.bright_row())
+            self.press_on_text(how, variant)
+            self.assertIn('Professional', '\n'.join(self.screen_rows()), 'the level menu again')
+            self.press_on_text(how, 'Options...')
+            self.assertEqual(self.bright_row(), variant)
+            self.keys(Keys.ENTER)
+            self.wait_quiet()
+        self.press_on_text(how, 'Exit', then_wait=False)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'",
+                    what='the page to play again')
+
+    def test_every_menu_item_by_mouse(self):
+        self.every_menu_item('mouse')
+
+    def test_every_menu_item_by_tap_on_a_phone(self):
+        ps.emulate_phone(self.driver, 390, 844)
+        self.every_menu_item('touch')
+
     def test_picture_fills_the_page_sharp_and_in_shape(self):
         ps.open_game(self.driver, self.url)
         self.wait_quiet()

@@ -55,6 +55,14 @@ def start_browser(width=1300, height=1100):
     return driver
 
 
+def emulate_phone(driver, width, height, scale=3):
+    """A phone's viewport of width x height CSS pixels, its touch screen and its pixel ratio."""
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': True})
+    driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
+                           {'enabled': True, 'maxTouchPoints': 5})
+
+
 def stop_browser(driver):
     profile = driver.vardeks_profile
     driver.quit()

@@ -24,12 +24,17 @@ TEST(ScreenText, TextRowsKeepTheirWordsAndTheBrightRow) {
   PrintAt(screen, 7, 30, 7, "Beginner");
   PrintAt(screen, 8, 30, 15, "Intermediate");
   PrintAt(screen, 9, 30, 7, "\x10 Exit");  // code page 437's pointer
+  PrintAt(screen, 13, 9, 7, "Main menu    ");
+  PrintAt(screen, 13, 22, 15, "Width:");
+  PrintAt(screen, 13, 28, 7, "  8  Heigth:  8");
   std::vector<ScreenRow> rows = ReadScreenRows(screen, nullptr);
   ASSERT_EQ(rows.size(), 25u);
-  EXPECT_EQ(rows[6], (ScreenRow{std::string(29, ' ') + "Beginner", false}));
-  EXPECT_EQ(rows[7], (ScreenRow{std::string(29, ' ') + "Intermediate", true}));
+  EXPECT_EQ(rows[6], (ScreenRow{std::string(29, ' ') + "Beginner", false, ""}));
+  EXPECT_EQ(rows[7], (ScreenRow{std::string(29, ' ') + "Intermediate", true, ""}));
   EXPECT_EQ(rows[8].text, std::string(29, ' ') + "\u25BA Exit");
-  EXPECT_EQ(rows[0], (ScreenRow{"", false}));
+  EXPECT_EQ(rows[12], (ScreenRow{"        Main menu    Width:  8  Heigth:  8", true, "Width:"}))
+      << "a row bright in part";
+  EXPECT_EQ(rows[0], (ScreenRow{"", false, ""}));
 }
 
 TEST(ScreenText, GraphicsRowsHoldThePrintedCharactersOnly) {
@@ -50,10 +55,12 @@ TEST(ScreenText, GraphicsRowsHoldThePrintedCharactersOnly) {
 }
 
 TEST(ScreenText, ChangeSaysTheBrightRowsOrElseEveryChangedRow) {
-  const std::vector<ScreenRow> menu{{"  Beginner", true}, {"  Expert", false}, {"", false}};
-  const std::vector<ScreenRow> moved{{"  Beginner", false}, {"  Expert", true}, {"", false}};
-  const std::vector<ScreenRow> status{{"10    0", false}};
-  const std::vector<ScreenRow> marked{{"9    0", false}};
+  const std::vector<ScreenRow> menu{
+      {"  Beginner", true, ""}, {"  Expert", false, ""}, {"", false, ""}};
+  const std::vector<ScreenRow> moved{
+      {"  Beginner", false, ""}, {"  Expert", true, ""}, {"", false, ""}};
+  const std::vector<ScreenRow> status{{"10    0", false, ""}};
+  const std::vector<ScreenRow> marked{{"9    0", false, ""}};
   struct Case {
     const char* what;
     std::vector<ScreenRow> before;
@@ -66,7 +73,11 @@ TEST(ScreenText, ChangeSaysTheBrightRowsOrElseEveryChangedRow) {
       {"a new screen", {}, menu, "Beginner"},
       {"a new screen without a bright row", {}, marked, "9 0"},
       {"a row changed", status, marked, "9 0"},
-      {"a row emptied", marked, {{"", false}}, ""},
+      {"a row emptied", marked, {{"", false, ""}}, ""},
+      {"the item chosen on a row of items",
+       {{" Main menu  Width:  8", true, "Main menu"}},
+       {{" Main menu  Width:  8", true, "Width:"}},
+       "Width:"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ScreenNews(c.before, c.now), c.news) << c.what;

@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_session as ps  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
+PERFORMANCE_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'docs',
+                                'performance.md')
 LOADS = 15
 KEYS = 20
 missed = []
@@ -33,10 +35,21 @@ def aim(what, value, limit, unit):
 # The files a visit loads, the service worker and the manifest included; the icons aside.
 PAGE_FILES = ('vardeks.wasm', 'vardeks.js', 'index.html', 'service_worker.js',
               'manifest.webmanifest')
+SIZES_LABEL = "the page's files: `vardeks.wasm` + `vardeks.js` + the page, worker and manifest"
+
+
+def stated_row(label):
+    """The cells after `label` in the table row of docs/performance.md that starts with it."""
+    start = '| %s |' % label
+    with open(PERFORMANCE_PAGE, encoding='utf-8') as f:
+        for line in f:
+            if line.startswith(start):
+                return [cell.strip() for cell in line[len(start):].split('|')]
+    return []
 
 
 def sizes(page):
-    raw = zipped = 0
+    raw, zipped = [], []
     for name in PAGE_FILES:
         with open(os.path.join(page, name), 'rb') as f:
             data = f.read()
@@ -46,10 +59,23 @@ def sizes(page):
             missed.append('%s.gz is not %s' % (name, name))
         print('     %-22s %7.1f KB, %6.1f KB gzip -9' % (name, len(data) / 1024,
                                                          len(gzip.compress(data, 9)) / 1024))
-        raw += len(data)
-        zipped += len(gzip.compress(data, 9))
-    aim('the page\'s files', raw / 1024, 400, 'KB')
-    aim('the page\'s files, gzip -9', zipped / 1024, 150, 'KB')
+        raw.append(len(data))
+        zipped.append(len(gzip.compress(data, 9)))
+    aim("the page's files", sum(raw) / 1024, 400, 'KB')
+    aim("the page's files, gzip -9", sum(zipped) / 1024, 150, 'KB')
+    # The sizes are the build's, the same on any machine: the page states today's.
+    stale = False
+    for label, figures in ((SIZES_LABEL, raw), ('the same, gzip -9', zipped)):
+        measured = '%.1f + %.1f + %.1f = %.1f KB' % (figures[0] / 1024, figures[1] / 1024,
+                                                     sum(figures[2:]) / 1024, sum(figures) / 1024)
+        says = (stated_row(label) or ['nothing'])[0]
+        if says != measured:
+            stale = True
+            print('     docs/performance.md, "%s": the page says %s, measured %s'
+                  % (label, says, measured))
+    if stale:
+        missed.append('the sizes in docs/performance.md')
+    print('%-4s docs/performance.md states the sizes measured' % ('FAIL' if stale else 'PASS'))
 
 
 def first_frames(driver, url):

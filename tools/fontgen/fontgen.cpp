@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ std::string Generate(const std::string& dir) {
   const FreeType freeType;
   std::ostringstream out;
   out << "// Made by vardeks-fontgen from the fonts in " << dir << "; do not edit.\n\n"
-      << "#include <stdexcept>\n#include <string>\n\n#include \"platform/font.h\"\n\n"
+      << "#include <stdexcept>\n#include <string>\n\n#include \"platform/screen/font.h\"\n\n"
       << "namespace vardeks {\n\nnamespace {\n\n"
       // The glyphs are a work of the font pack, whose licence asks for its credit wherever
       // they go: the binary carries it beside them.

@@ -12,10 +12,10 @@
 #include "board/drawing.h"
 #include "board/new_game.h"
 #include "game/game.h"
+#include "platform/files/memory_file_service.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/memory_file_service.h"
 #include "platform/platform.h"
-#include "platform/render.h"
+#include "platform/screen/render.h"
 
 namespace vardeks::icon {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/frame.h"
+#include "platform/screen/frame.h"
 
 namespace vardeks::icon {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/glyph_reader.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/glyph_reader.h"
 
 namespace vardeks {
 

@@ -13,7 +13,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/screen_text.h"
-#include "platform/pc_key.h"
+#include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {

@@ -17,8 +17,8 @@
 #include <optional>
 
 #include "platform/backend.h"
-#include "platform/desktop_pointer.h"
-#include "platform/viewport.h"
+#include "platform/input/desktop_pointer.h"
+#include "platform/screen/viewport.h"
 
 namespace vardeks::sdl {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/render.h"
+#include "platform/screen/render.h"
 #include "platform/sdl/x_errors.h"
 
 namespace vardeks::sdl {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/viewport.h"
+#include "platform/screen/frame.h"
+#include "platform/screen/viewport.h"
 
 namespace vardeks::sdl {
 

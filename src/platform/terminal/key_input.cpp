@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 #include "platform/terminal/terminal_limits.h"
 
 namespace vardeks::terminal {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/mouse_driver.h"
+#include "platform/input/mouse_driver.h"
 
 namespace vardeks::terminal {
 

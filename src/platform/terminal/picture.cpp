@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace vardeks::terminal {
 

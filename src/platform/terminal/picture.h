@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/mouse_driver.h"
-#include "platform/viewport.h"
+#include "platform/input/mouse_driver.h"
+#include "platform/screen/frame.h"
+#include "platform/screen/viewport.h"
 
 namespace vardeks::terminal {
 

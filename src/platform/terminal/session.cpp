@@ -12,8 +12,8 @@
 #include <climits>
 #include <utility>
 
-#include "platform/handler_pipe.h"
-#include "platform/system_clock.h"
+#include "platform/clock/handler_pipe.h"
+#include "platform/clock/system_clock.h"
 #include "platform/terminal/terminal_limits.h"
 
 namespace vardeks::terminal {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/quit_signals.h"
+#include "platform/clock/quit_signals.h"
 #include "platform/terminal/picture.h"
 
 namespace vardeks::terminal {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/system_clock.h"
+#include "platform/clock/system_clock.h"
+#include "platform/screen/render.h"
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/libraries.h"
 #include "platform/terminal/session.h"
@@ -55,6 +55,7 @@ class Terminal final : public TerminalBackend {
   // A terminal cannot move the player's pointer; the driver's position stands until the
   // player moves.
   void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return false; }  // a menu takes the word clicked
   // Typed characters come the same way in and out of line input.
   void LineInput(bool) override {}
   void ConsoleLine(std::string_view line) override;

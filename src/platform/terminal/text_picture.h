@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/glyph_reader.h"
-#include "platform/mouse_driver.h"
-#include "platform/screen.h"
+#include "platform/input/mouse_driver.h"
+#include "platform/screen/glyph_reader.h"
+#include "platform/screen/screen.h"
 #include "platform/terminal/text_screen.h"
 
 namespace vardeks::terminal {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/mouse_driver.h"
-#include "platform/screen.h"
+#include "platform/input/mouse_driver.h"
+#include "platform/screen/screen.h"
 
 namespace vardeks::terminal {
 

@@ -1,6 +1,6 @@
 #include "platform/web/screen_text.h"
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace vardeks::web {
 
@@ -17,14 +17,30 @@ void Trim(std::string& text) {
   text.erase(text.find_last_not_of(' ') + 1);
 }
 
+// The row's words with one blank between them, as they are said.
+std::string Words(const std::string& text) {
+  std::string words;
+  for (char c : text) {
+    if (c == ' ' && (words.empty() || words.back() == ' ')) continue;
+    words += c;
+  }
+  Trim(words);
+  return words;
+}
+
 ScreenRow TextRow(const Screen& screen, int row) {
   ScreenRow read;
+  bool dim = false;  // a character of the row that is not bright
   for (int column = 1; column <= screen.Mode().columns; ++column) {
     std::uint8_t code = screen.CharAt(row, column);
+    bool blank = code == ' ' || code == 0;
+    bool bright = !blank && (screen.AttributeAt(row, column) & 15) == kBrightWhite;
     read.text += CharText(code);
-    if (code != ' ' && code != 0 && (screen.AttributeAt(row, column) & 15) == kBrightWhite)
-      read.bright = true;
+    read.brightText += bright ? CharText(code) : std::string(" ");
+    read.bright = read.bright || bright;
+    dim = dim || (!blank && !bright);
   }
+  read.brightText = dim ? Words(read.brightText) : std::string();
   return read;
 }
 
@@ -36,17 +52,6 @@ ScreenRow GraphicsRow(const Screen& screen, const GlyphReader& glyphs, int row) 
     read.text += code ? CharText(*code) : std::string(" ");
   }
   return read;
-}
-
-// The row's words with one blank between them, as they are said.
-std::string Words(const std::string& text) {
-  std::string words;
-  for (char c : text) {
-    if (c == ' ' && (words.empty() || words.back() == ' ')) continue;
-    words += c;
-  }
-  Trim(words);
-  return words;
 }
 
 }  // namespace
@@ -76,7 +81,7 @@ std::string ScreenNews(const std::vector<ScreenRow>& before, const std::vector<S
   for (const ScreenRow* row : changed) {
     if (anyBright && !row->bright) continue;
     if (!news.empty()) news += '\n';
-    news += Words(row->text);
+    news += row->brightText.empty() ? Words(row->text) : row->brightText;
   }
   return news;
 }

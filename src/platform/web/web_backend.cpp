@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop_pointer.h"
-#include "platform/render.h"
-#include "platform/system_clock.h"
-#include "platform/viewport.h"
+#include "platform/clock/system_clock.h"
+#include "platform/input/desktop_pointer.h"
+#include "platform/screen/render.h"
+#include "platform/screen/viewport.h"
 #include "platform/web/page.h"
 #include "platform/web/screen_text.h"
 #include "platform/web/web_keys.h"
@@ -37,6 +37,7 @@ class PageBackend final : public WebBackend {
   // A page cannot move the desktop's pointer: the driver's position stands until the player
   // moves the mouse, as on a desktop that does not let programs move it.
   void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return false; }  // a menu takes the word clicked
   void LineInput(bool active) override;
   void ConsoleLine(std::string_view line) override { Message(line, false); }
   void ReportFatal(std::string_view message) override { Message(message, true); }

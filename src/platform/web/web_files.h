@@ -6,7 +6,7 @@
 // written is stored when it is flushed or closed.
 // Changed: docs/decisions.md#web-file-in-one-piece
 
-#include "platform/memory_file_service.h"
+#include "platform/files/memory_file_service.h"
 
 namespace vardeks {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/pc_key.h"
+#include "platform/input/pc_key.h"
 
 namespace vardeks::web {
 

@@ -3,7 +3,7 @@
 // fill the same 4:3 area, as on a monitor.
 // Changed: docs/decisions.md#web-one-picture-size
 
-#include "platform/viewport.h"
+#include "platform/screen/viewport.h"
 
 namespace vardeks::web {
 

@@ -1,0 +1,208 @@
+#include "platform/screen/render.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/screen/font.h"
+
+namespace vardeks {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 16> kPalette{
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The two colours of the graphics modes.
+constexpr std::uint8_t kLit = 15;
+constexpr std::uint8_t kDark = 0;
+
+// The pointer arrow: 'X' outline in the background colour, '#' body in the foreground.
+constexpr std::array<std::string_view, 19> kArrow{
+    "X...........", "XX..........", "X#X.........", "X##X........", "X###X.......",
+    "X####X......", "X#####X.....", "X######X....", "X#######X...", "X########X..",
+    "X#####XXXXX.", "X##X##X.....", "X#X.X##X....", "XX..X##X....", "X....X##X...",
+    ".....X##X...", "......X##X..", "......X##X..", ".......XX..."};
+constexpr int kArrowWidth = 12;
+
+// On the 200-line screen pixels are twice as tall as wide: every other row of the arrow
+// keeps its shape.
+int ArrowStep(const DisplayMode& mode) {
+  return mode.height <= 200 ? 2 : 1;
+}
+
+int ArrowRows(const DisplayMode& mode) {
+  int step = ArrowStep(mode);
+  return (static_cast<int>(kArrow.size()) + step - 1) / step;
+}
+
+// The part of `rect` inside `clip`; empty when they do not meet.
+ViewRect Meet(const ViewRect& rect, const ViewRect& clip) {
+  int left = std::max(rect.x, clip.x);
+  int top = std::max(rect.y, clip.y);
+  int right = std::min(rect.x + rect.width, clip.x + clip.width);
+  int bottom = std::min(rect.y + rect.height, clip.y + clip.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The driver's text pointer is the cell under it with its colours exchanged.
+struct TextPointer {
+  int row = 0;
+  int column = 0;
+};
+
+TextPointer TextPointerOf(const Overlay& overlay) {
+  if (!overlay.pointerVisible) return {};
+  return {overlay.pointerY / 8 + 1, overlay.pointerX / 8 + 1};
+}
+
+void RenderText(const Screen& screen, const Overlay& overlay, PaletteFrame& frame, ViewRect part) {
+  const DisplayMode& mode = screen.Mode();
+  const Font& font = TextModeFont();
+  TextPointer pointer = TextPointerOf(overlay);
+  // The character cells the part touches.
+  int firstRow = part.y / font.height + 1;
+  int lastRow = std::min(mode.rows, (part.y + part.height - 1) / font.height + 1);
+  int firstColumn = part.x / font.width + 1;
+  int lastColumn = std::min(mode.columns, (part.x + part.width - 1) / font.width + 1);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      std::uint8_t code = screen.CharAt(row, column);
+      std::uint8_t attribute = screen.AttributeAt(row, column);
+      auto fg = static_cast<std::uint8_t>(attribute & 15);
+      auto bg = static_cast<std::uint8_t>((attribute >> 4) & 7);
+      if (row == pointer.row && column == pointer.column) std::swap(fg, bg);
+      bool cursorHere = overlay.cursorOn && screen.CursorShown() && row == screen.CursorRow() &&
+                        column == screen.CursorColumn();
+      for (int y = 0; y < font.height; ++y) {
+        std::uint8_t* out =
+            &frame.pixels[static_cast<std::size_t>((row - 1) * font.height + y) * frame.width +
+                          (column - 1) * font.width];
+        std::uint16_t bits = font.Row(code, y);
+        bool underline = cursorHere && y >= font.height - 2;
+        for (int x = 0; x < font.width; ++x) {
+          out[x] = (underline || ((bits >> (15 - x)) & 1)) ? fg : bg;
+        }
+      }
+    }
+  }
+}
+
+ViewRect GraphicsCursorRect(const Screen& screen) {
+  const DisplayMode& mode = screen.Mode();
+  return {(screen.CursorColumn() - 1) * mode.charWidth, screen.CursorRow() * mode.charHeight - 2,
+          mode.charWidth, 2};
+}
+
+void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
+                    ViewRect part) {
+  const DisplayMode& mode = screen.Mode();
+  const auto& pixels = screen.Pixels();
+  for (int y = part.y; y < part.y + part.height; ++y) {
+    std::size_t at = static_cast<std::size_t>(y) * mode.width + part.x;
+    const std::uint8_t* in = pixels.data() + at;
+    std::uint8_t* out = frame.pixels.data() + at;
+    for (int x = 0; x < part.width; ++x)
+      out[x] = in[x] ? kLit : kDark;
+  }
+  if (overlay.cursorOn && screen.CursorShown()) {
+    ViewRect cursor = Meet(GraphicsCursorRect(screen), part);
+    for (int y = cursor.y; y < cursor.y + cursor.height; ++y) {
+      for (int x = cursor.x; x < cursor.x + cursor.width; ++x) {
+        frame.pixels[static_cast<std::size_t>(y) * mode.width + x] = kLit;
+      }
+    }
+  }
+  if (!overlay.pointerVisible) return;
+  int step = ArrowStep(mode);
+  for (int row = 0; row * step < static_cast<int>(kArrow.size()); ++row) {
+    std::string_view line = kArrow[row * step];
+    int y = overlay.pointerY + row;
+    if (y < part.y || y >= part.y + part.height) continue;
+    for (int col = 0; col < static_cast<int>(line.size()); ++col) {
+      int x = overlay.pointerX + col;
+      if (x < part.x || x >= part.x + part.width || line[col] == '.') continue;
+      frame.pixels[static_cast<std::size_t>(y) * mode.width + x] = line[col] == '#' ? kLit : kDark;
+    }
+  }
+}
+
+void RenderPart(const Screen& screen, const Overlay& overlay, PaletteFrame& frame, ViewRect part) {
+  part = Meet(part, {0, 0, frame.width, frame.height});
+  if (part.width == 0 || part.height == 0) return;
+  if (screen.Mode().Graphics()) {
+    RenderGraphics(screen, overlay, frame, part);
+  } else {
+    RenderText(screen, overlay, frame, part);
+  }
+}
+
+}  // namespace
+
+std::uint32_t PaletteColour(int index) {
+  return kPalette[index & 15];
+}
+
+Size FrameSize(const Screen& screen) {
+  return {screen.Mode().width, screen.Mode().height};
+}
+
+void RenderFrame(const Screen& screen, const Overlay& overlay, PaletteFrame& frame) {
+  Size size = FrameSize(screen);
+  frame.width = size.width;
+  frame.height = size.height;
+  frame.pixels.assign(static_cast<std::size_t>(size.width) * size.height, 0);
+  RenderPart(screen, overlay, frame, {0, 0, size.width, size.height});
+}
+
+void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame) {
+  PaletteFrame colours;
+  RenderFrame(screen, overlay, colours);
+  frame = ToRgb(colours);
+}
+
+Frame ToRgb(const PaletteFrame& frame) {
+  Frame rgb{frame.width, frame.height, std::vector<std::uint32_t>(frame.pixels.size())};
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+    rgb.pixels[i] = kPalette[frame.pixels[i] & 15];
+  return rgb;
+}
+
+void RenderParts(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
+                 std::span<const ViewRect> parts) {
+  for (const ViewRect& part : parts)
+    RenderPart(screen, overlay, frame, part);
+}
+
+std::vector<ViewRect> OverlayRects(const Screen& screen, const Overlay& overlay) {
+  const DisplayMode& mode = screen.Mode();
+  std::vector<ViewRect> rects;
+  bool cursor = overlay.cursorOn && screen.CursorShown();
+  if (!mode.Graphics()) {
+    const Font& font = TextModeFont();
+    auto cell = [&](int row, int column) {
+      return ViewRect{(column - 1) * font.width, (row - 1) * font.height, font.width, font.height};
+    };
+    TextPointer pointer = TextPointerOf(overlay);
+    if (overlay.pointerVisible) rects.push_back(cell(pointer.row, pointer.column));
+    if (cursor) rects.push_back(cell(screen.CursorRow(), screen.CursorColumn()));
+    return rects;
+  }
+  if (overlay.pointerVisible) {
+    rects.push_back({overlay.pointerX, overlay.pointerY, kArrowWidth, ArrowRows(mode)});
+  }
+  if (cursor) rects.push_back(GraphicsCursorRect(screen));
+  return rects;
+}
+
+void MarkScreenDamage(const Screen& screen, Damage& frame) {
+  if (screen.Mode().Graphics()) {
+    frame.MarkScaled(screen.Damaged(), 1, 1);
+    return;
+  }
+  const Font& font = TextModeFont();
+  frame.MarkScaled(screen.Damaged(), font.width, font.height);
+}
+
+}  // namespace vardeks

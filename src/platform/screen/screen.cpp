@@ -1,0 +1,156 @@
+#include "platform/screen/screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/screen/font.h"
+
+namespace vardeks {
+
+Screen::Screen() {
+  SetMode(kTextMode);
+}
+
+void Screen::SetMode(int number) {
+  mode_ = FindDisplayMode(number);
+  if (mode_ == nullptr) mode_ = FindDisplayMode(kTextMode);
+  if (mode_->Graphics()) {
+    pixels_.assign(static_cast<std::size_t>(mode_->width) * mode_->height, 0);
+    cells_.clear();
+    damage_.Resize(mode_->width, mode_->height);
+    foreground_ = 1;
+  } else {
+    pixels_.clear();
+    cells_.assign(static_cast<std::size_t>(mode_->columns) * mode_->rows, 0);
+    damage_.Resize(mode_->columns, mode_->rows);
+    foreground_ = 7;
+  }
+  background_ = 0;
+  lastX_ = 0;
+  lastY_ = 0;
+  cursorShown_ = false;
+  Clear();
+}
+
+void Screen::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  std::fill(cells_.begin(), cells_.end(), BlankCell());
+  damage_.MarkAll();
+  row_ = 1;
+  column_ = 1;
+  Changed();
+}
+
+void Screen::Locate(int row, int column) {
+  row_ = std::clamp(row, 1, mode_->rows);
+  column_ = std::clamp(column, 1, mode_->columns);
+  Changed();
+}
+
+void Screen::SetColors(int foreground, int background) {
+  if (mode_->Graphics()) return;
+  foreground_ = foreground & 15;
+  background_ = background & 7;
+}
+
+void Screen::ShowCursor(bool shown) {
+  cursorShown_ = shown;
+  Changed();
+}
+
+std::uint8_t Screen::CharAt(int row, int column) const {
+  if (mode_->Graphics()) return 0;
+  return cells_[(row - 1) * mode_->columns + (column - 1)] & 0xFF;
+}
+
+std::uint8_t Screen::AttributeAt(int row, int column) const {
+  if (mode_->Graphics()) return 0;
+  return cells_[(row - 1) * mode_->columns + (column - 1)] >> 8;
+}
+
+void Screen::Print(std::string_view text, bool lineEnd) {
+  for (char c : text)
+    PutChar(static_cast<std::uint8_t>(c));
+  if (lineEnd) NewLine();
+  Changed();
+}
+
+void Screen::PutChar(std::uint8_t code) {
+  // The cursor may stand just past the last column after a character there; the next
+  // character then goes to the start of the next row.
+  if (column_ > mode_->columns) NewLine();
+  PaintCell(row_, column_, code);
+  ++column_;
+}
+
+void Screen::NewLine() {
+  column_ = 1;
+  if (row_ < mode_->rows) {
+    ++row_;
+  } else {
+    ScrollUp();
+  }
+}
+
+void Screen::ScrollUp() {
+  damage_.MarkAll();
+  if (mode_->Graphics()) {
+    // Only whole text rows scroll; in the 720 x 348 mode the cut last row stays cut.
+    std::size_t rowBytes = static_cast<std::size_t>(mode_->width) * mode_->charHeight;
+    std::size_t textBytes =
+        std::min(pixels_.size(), rowBytes * static_cast<std::size_t>(mode_->rows));
+    std::copy(pixels_.begin() + rowBytes, pixels_.begin() + textBytes, pixels_.begin());
+    std::fill(pixels_.begin() + (textBytes - rowBytes), pixels_.begin() + textBytes, 0);
+  } else {
+    std::size_t columns = mode_->columns;
+    std::copy(cells_.begin() + columns, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - columns, cells_.end(), BlankCell());
+  }
+}
+
+std::uint16_t Screen::TextCell(std::uint8_t code) const {
+  auto attribute = static_cast<std::uint16_t>((foreground_ & 15) | (background_ & 7) << 4);
+  return static_cast<std::uint16_t>(code | attribute << 8);
+}
+
+void Screen::PaintCell(int row, int column, std::uint8_t code) {
+  if (!mode_->Graphics()) {
+    cells_[(row - 1) * mode_->columns + (column - 1)] = TextCell(code);
+    damage_.Mark(column - 1, row - 1);
+    return;
+  }
+  // The whole character cell is repainted: glyph in colour 1 on 0.
+  const Font& font = GraphicsFont(mode_->charWidth, mode_->charHeight);
+  int left = (column - 1) * mode_->charWidth;
+  int top = (row - 1) * mode_->charHeight;
+  damage_.Mark(ViewRect{left, top, font.width, font.height});
+  for (int y = 0; y < font.height && top + y < mode_->height; ++y) {
+    std::uint16_t bits = font.Row(code, y);
+    std::uint8_t* line = &pixels_[static_cast<std::size_t>(top + y) * mode_->width + left];
+    for (int x = 0; x < font.width; ++x)
+      line[x] = (bits >> (15 - x)) & 1;
+  }
+}
+
+void Screen::PrintUsing(std::int16_t value, std::string_view picture, bool lineEnd) {
+  Print(FormatPicture(value, picture), lineEnd);
+}
+
+void Screen::PrintNumber(std::int16_t value) {
+  Print(FormatNumber(value), false);
+}
+
+std::string FormatPicture(std::int16_t value, std::string_view picture) {
+  auto width = static_cast<std::size_t>(std::count(picture.begin(), picture.end(), '#'));
+  std::string digits = std::to_string(value);
+  if (digits.size() > width) return "%" + digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+std::string FormatNumber(std::int16_t value) {
+  int wide = value;
+  return (wide < 0 ? "-" : " ") + std::to_string(std::abs(wide)) + " ";
+}
+
+}  // namespace vardeks

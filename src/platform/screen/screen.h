@@ -1,0 +1,115 @@
+#pragma once
+// The in-memory screen: in the text mode a grid of character and colour cells, in a graphics
+// mode a two-colour pixel plane with a text grid laid over it. Every service the game uses to
+// draw works here, without any window; a backend only presents the result.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen/damage.h"
+#include "platform/screen/display_mode.h"
+
+namespace vardeks {
+
+enum class LineShape { kLine, kBox, kFilledBox };
+enum class PutForm { kCopy, kInverted };
+
+class Screen {
+ public:
+  Screen();
+
+  // Switches to the mode, clears it, homes the cursor and sets the mode's default colours
+  // (7 on 0 in the text mode, 1 on 0 in the graphics modes). The caller has checked that
+  // the number is a mode (FindDisplayMode).
+  void SetMode(int number);
+  const DisplayMode& Mode() const { return *mode_; }
+
+  // Every pixel or character cell to background 0; the cursor to row 1, column 1.
+  void Clear();
+
+  // Text, with rows and columns counted from 1.
+  void Locate(int row, int column);
+  int CursorRow() const { return row_; }
+  int CursorColumn() const { return column_; }
+  void SetColors(int foreground, int background);  // text mode only
+  int Foreground() const { return foreground_; }
+  int Background() const { return background_; }
+  void Print(std::string_view text, bool lineEnd);
+  // The number right-aligned in as many positions as the picture has '#'; "%" and the
+  // whole number when it does not fit.
+  void PrintUsing(std::int16_t value, std::string_view picture, bool lineEnd);
+  // A blank or "-", the digits and one trailing blank.
+  void PrintNumber(std::int16_t value);
+  // Shown as a blinking cursor while a line is typed.
+  void ShowCursor(bool shown);
+  bool CursorShown() const { return cursorShown_; }
+
+  // Text mode: the character and the colour attribute (foreground | background << 4).
+  std::uint8_t CharAt(int row, int column) const;
+  std::uint8_t AttributeAt(int row, int column) const;
+
+  // Graphics. Points off the screen are not drawn; Point gives 0 for them.
+  int Point(int x, int y) const;
+  void Pset(int x, int y, int colour = 1);
+  void Line(int x1, int y1, int x2, int y2, int colour = 1, LineShape shape = LineShape::kLine);
+  // The second point relative to the first.
+  void LineStep(int x1, int y1, int dx, int dy, int colour = 1, LineShape shape = LineShape::kLine);
+  // From the last point drawn (by Pset or the end of a line).
+  void LineFromLast(int x2, int y2, int colour = 1, LineShape shape = LineShape::kLine);
+  void LineFromLastStep(int dx, int dy, int colour = 1, LineShape shape = LineShape::kLine);
+  // Image buffers: word 0 the width, word 1 the height, then the rows, each a whole number
+  // of bytes, the leftmost pixel in the most significant bit of the first byte, bytes stored
+  // low byte first in the words. Throws FatalError when the buffer is too small.
+  void GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> buffer);
+  void PutImage(int x, int y, std::span<const std::int16_t> buffer, PutForm form);
+  // Outline in colour 1. With aspect <= 1 the horizontal half-axis is the radius and the
+  // vertical radius x aspect; above 1 the vertical half-axis is the radius and the
+  // horizontal radius / aspect. The radius is first rounded to a whole pixel, halves to even.
+  void Ellipse(int centreX, int centreY, double radius, double aspect);
+  // Colour 1 over the region around (x, y) that is bounded by colour 1.
+  void Fill(int x, int y);
+
+  // The pixel plane, one byte (0 or 1) per pixel, rows top to bottom.
+  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+
+  // Goes up with every change, so a presenter can tell whether to draw again.
+  std::uint64_t Version() const { return version_; }
+  // What was drawn into since the presenter last took it: in pixels in a graphics mode, in
+  // character cells in the text mode. After a mode change all of it.
+  const Damage& Damaged() const { return damage_; }
+  void ClearDamage() { damage_.Clear(); }
+
+ private:
+  void Changed() { ++version_; }
+  void PlotClipped(int x, int y, int colour);
+  void DrawSegment(int x1, int y1, int x2, int y2, int colour);
+  void DrawShape(int x1, int y1, int x2, int y2, int colour, LineShape shape);
+  void PutChar(std::uint8_t code);
+  void NewLine();
+  void ScrollUp();
+  void PaintCell(int row, int column, std::uint8_t code);
+  // A text cell with the code in the colours now set; a cleared cell is a blank in them.
+  std::uint16_t TextCell(std::uint8_t code) const;
+  std::uint16_t BlankCell() const { return TextCell(' '); }
+
+  const DisplayMode* mode_;
+  std::vector<std::uint8_t> pixels_;  // graphics modes
+  std::vector<std::uint16_t> cells_;  // text mode: code | attribute << 8
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  int lastX_ = 0;
+  int lastY_ = 0;
+  bool cursorShown_ = false;
+  std::uint64_t version_ = 0;
+  Damage damage_;
+};
+
+// The text of a number through a picture of '#' characters, and in the plain number format.
+std::string FormatPicture(std::int16_t value, std::string_view picture);
+std::string FormatNumber(std::int16_t value);
+
+}  // namespace vardeks
