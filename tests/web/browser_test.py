@@ -636,6 +636,73 @@ class BrowserTest(unittest.TestCase):
         ps.emulate_phone(self.driver, 390, 844)
         self.every_menu_item('touch')
 
+    # The touch keys and the desktop game's keys they stand for.
+    PAD_KEYS = {'Home': 'Home', 'ArrowUp': 'Up', 'PageUp': 'PgUp', 'ArrowLeft': 'Left',
+                'a': 'a', 'ArrowRight': 'Right', 'End': 'End', 'ArrowDown': 'Down',
+                'PageDown': 'PgDn', 'd': 'd', 's': 's', 'Escape': 'Esc', 'Enter': 'Enter'}
+
+    def tap_pad(self, name):
+        attribute = 'data-char' if len(name) == 1 else 'data-key'
+        box = self.driver.execute_script(
+            "var r = document.querySelector('#pad [%s=\"%s\"]').getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];" % (attribute, name))
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+            'type': 'touchStart', 'touchPoints': [{'x': box[0], 'y': box[1]}]})
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': 'touchEnd', 'touchPoints': []})
+        self.wait_quiet()
+
+    def test_professional_game_by_touch_alone(self):
+        ps.emulate_phone(self.driver, 390, 844)
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.press_on_text('touch', 'Professional')
+        # Every key once, and the moves to the field's corners and back: every cell of the
+        # field is in reach of the cell cursor.
+        taps = ['d', 'd', 'Home', 'PageUp', 'PageDown', 'End', 'ArrowUp', 'ArrowLeft', 'd',
+                'ArrowRight', 'ArrowDown', 's'] + ['Home'] * 22 + ['ArrowLeft'] * 18 + ['d']
+        taps += ['PageDown'] * 21 + ['ArrowRight'] * 17 + ['d', 'a', 'Enter']
+        for name in taps:
+            self.tap_pad(name)
+        script = 'key Down\nkey Down\nkey Down\nkey Enter\n' + ''.join(
+            'key %s\n' % self.PAD_KEYS[name] for name in taps)
+        self.assert_picture(script, seed=SEED)
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'game')
+        # Esc leaves the game; Enter starts the level chosen again.
+        self.tap_pad('Escape')
+        self.assertEqual(self.bright_row(), 'Professional')
+        self.tap_pad('Enter')
+        self.assertEqual(self.bombs_on_the_status_line(), 200)
+
+    def test_controls_inside_the_viewport(self):
+        for width, height in ((390, 844), (844, 390)):
+            where = '%d x %d' % (width, height)
+            ps.emulate_phone(self.driver, width, height)
+            ps.open_game(self.driver, self.url)
+            self.wait_quiet()
+            boxes = self.driver.execute_script('''
+                var seen = (e) => e.offsetParent !== null;
+                var box = (e) => { var r = e.getBoundingClientRect();
+                                   return [e.textContent || e.id, r.left, r.top, r.right,
+                                           r.bottom]; };
+                return [box(document.getElementById('screen')),
+                        Array.from(document.querySelectorAll('#bar button, #pad button'))
+                            .filter(seen).map(box),
+                        Array.from(document.querySelectorAll('#pad button')).filter(seen)
+                            .length];''')
+            picture, controls, pad_keys = boxes
+            self.assertEqual(pad_keys, 13, where + ': the touch keys shown')
+            for name, left, top, right, bottom in [picture] + controls:
+                self.assertTrue(left >= 0 and top >= 0 and right <= width and bottom <= height,
+                                '%s: %r lies outside the viewport' % (where, name))
+            for name, left, top, right, bottom in controls:
+                self.assertGreaterEqual(min(right - left, bottom - top), 44,
+                                        '%s: %r is smaller than a fingertip' % (where, name))
+                overlap = (left < picture[3] and picture[1] < right and top < picture[4] and
+                           picture[2] < bottom)
+                self.assertFalse(overlap, '%s: %r covers the picture' % (where, name))
+            self.assertGreater(picture[3] - picture[1], width / 2, where + ': the picture')
+
     def test_picture_fills_the_page_sharp_and_in_shape(self):
         ps.open_game(self.driver, self.url)
         self.wait_quiet()

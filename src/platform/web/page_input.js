@@ -112,7 +112,40 @@
     if (!touch.long) page.push({type: 3, f: [1, where[0], where[1]]});
     page.push({type: 3, f: [0, where[0], where[1]]});
     touch = null;
+    // Only now, so that the area does not move under the finger: its positions are where it
+    // was before.
+    showTouchKeys();
     return true;
+  }
+
+  // Changed: docs/decisions.md#web-touch-keys
+  // A touch screen shows the game's keys: the cell cursor's moves, uncover, mark, uncover
+  // around, Esc and Enter, for every cell of a field whose cells are far smaller than a finger.
+  function showTouchKeys() {
+    if (document.body.classList.contains('touch')) return;
+    document.body.classList.add('touch');
+  }
+
+  function padPressed(button) {
+    const character = button.dataset.char;
+    if (character) {
+      page.push({type: 1, f: [character.codePointAt(0), 0, 0, 0, 0],
+                 code: 'Key' + character.toUpperCase(), key: ''});
+    } else {
+      page.push({type: 1, f: [0, 0, 0, 0, 0], code: button.dataset.key,
+                 key: button.dataset.key});
+    }
+  }
+
+  function startPad() {
+    const pad = page.element('pad');
+    // The game keeps the focus: a name being typed keeps its field.
+    pad.addEventListener('pointerdown', (e) => e.preventDefault());
+    pad.addEventListener('click', (e) => {
+      const button = e.target.closest('button');
+      if (button) padPressed(button);
+    });
+    if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showTouchKeys();
   }
 
   function pointerDown(e) {
@@ -157,7 +190,13 @@
     area.addEventListener('pointerenter', pointerEnter);
     area.addEventListener('contextmenu', (e) => e.preventDefault());
     window.addEventListener('blur', () => page.push({type: 7, f: []}));
-    window.addEventListener('resize', page.resized);
+    // The area changes with the window, the full screen and the touch keys shown.
+    if (window.ResizeObserver) {
+      new ResizeObserver(page.resized).observe(area);
+    } else {
+      window.addEventListener('resize', page.resized);
+    }
     document.addEventListener('fullscreenchange', page.resized);
+    startPad();
   });
 })(vardeksPage);
