@@ -142,6 +142,22 @@ class BrowserTest(unittest.TestCase):
             self.fail('canvas differs from the desktop picture at (%d, %d): page %s, desktop %s'
                       % (x, y, tuple(page[at:at + 3]), tuple(desktop[at:at + 3])))
 
+    def allow_downloads(self):
+        """The folder where the browser saves what the page downloads."""
+        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
+        os.makedirs(folder)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': folder})
+        return folder
+
+    def open_and_win_beginner(self, name):
+        """A seeded page whose Beginner game is won and named, back at the level menu."""
+        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
+        self.wait_quiet()
+        self.win_beginner(name)
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+
     def win_beginner(self, name):
         self.keys(Keys.ENTER)
         self.wait_quiet()
@@ -423,10 +439,7 @@ class BrowserTest(unittest.TestCase):
         self.assertIn(('textbox', 'Your name'), self.accessible_names(), 'the name asked')
 
     def test_tab_reaches_every_control(self):
-        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
-        os.makedirs(folder)
-        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
-                                    {'behavior': 'allow', 'downloadPath': folder})
+        folder = self.allow_downloads()
         ps.open_game(self.driver, self.url)
         self.wait_quiet()
         focused = 'return document.activeElement.id'
@@ -882,15 +895,8 @@ class BrowserTest(unittest.TestCase):
         self.assert_picture('key Down\nkey Enter\nkey Esc\n')
 
     def test_download_before_exit_holds_this_visits_time(self):
-        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
-        os.makedirs(folder)
-        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
-                                    {'behavior': 'allow', 'downloadPath': folder})
-        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
-        self.wait_quiet()
-        self.win_beginner('Ada')
-        self.keys(Keys.ENTER)
-        self.wait_quiet()
+        folder = self.allow_downloads()
+        self.open_and_win_beginner('Ada')
         self.driver.find_element('id', 'download').click()
         downloaded = read_download(folder)
         self.assertEqual([e[2] for e in records_entries(downloaded)], ['ADA'])
@@ -904,15 +910,8 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(ps.stored_records(self.driver), downloaded)
 
     def test_download_gives_the_records_file(self):
-        folder = os.path.join(self.driver.vardeks_profile, 'downloads')
-        os.makedirs(folder)
-        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
-                                    {'behavior': 'allow', 'downloadPath': folder})
-        ps.open_game(self.driver, self.url, '?seed=%d' % SEED)
-        self.wait_quiet()
-        self.win_beginner('Ada')
-        self.keys(Keys.ENTER)
-        self.wait_quiet()
+        folder = self.allow_downloads()
+        self.open_and_win_beginner('Ada')
         self.keys(Keys.ARROW_UP, Keys.ENTER)
         ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
         self.driver.find_element('id', 'download').click()
