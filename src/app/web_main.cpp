@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/cell_words.h"
 #include "app/startup.h"
 #include "game/game.h"
 #include "platform/platform.h"
@@ -27,6 +28,7 @@ int main() {
   vardeks::Platform platform(*backend, options);
   backend->Serve(platform);
   auto game = std::make_unique<vardeks::Game>(platform);
+  backend->SetCellWords([&g = *game] { return vardeks::CurrentCellWords(g); });
   backend->SetDownloadMaker([&g = *game](std::span<const std::uint8_t> stored) {
     return vardeks::SaveOnExitBytes(stored, g, g.newRecords);
   });

@@ -426,14 +426,19 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(current, 'Intermediate')
         self.keys(Keys.ARROW_UP, Keys.ENTER)
         self.wait_quiet()
-        # The game's status line: the bombs left and the clock.
-        self.assertEqual(self.news(), '10 0')
+        # The game's status line, the bombs left and the clock, and the current cell.
+        self.assertEqual(self.news(), '10 0\nColumn 5, row 5: covered')
         self.assertIn('10 0', [name for role, name in self.accessible_names()
                                if role == 'StaticText'])
         self.keys('d')  # a mark: one bomb fewer left
         self.wait_quiet()
-        self.assertEqual(self.news(), '9 0')
-        self.keys('d', *winning_moves(beginner_bombs(SEED)))
+        self.assertEqual(self.news(), '9 0\nColumn 5, row 5: marked')
+        self.keys(Keys.ARROW_LEFT)
+        self.wait_quiet()
+        self.assertEqual(self.news(), 'Column 4, row 5: covered', 'the cell moved to')
+        self.assertIn('Column 4, row 5: covered', [name for role, name in self.accessible_names()
+                                                   if role == 'StaticText'])
+        self.keys(Keys.ARROW_RIGHT, 'd', *winning_moves(beginner_bombs(SEED)))
         self.keys(Keys.ENTER)
         self.wait_quiet()
         self.assertIn(('textbox', 'Your name'), self.accessible_names(), 'the name asked')

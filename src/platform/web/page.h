@@ -34,9 +34,10 @@ int vardeks_page_seed(double* seed);
 void vardeks_page_message(const char* text, int fatal);
 // The program has ended with this status.
 void vardeks_page_ended(int status);
-// The screen's text: its rows one a line, whether each is bright ('1' or '0' a row), and
-// what its last change said ("" when it is not to be said).
-void vardeks_page_screen_text(const char* text, const char* bright, const char* news);
+// The screen's text: its rows one a line, whether each is bright ('1' or '0' a row), what
+// its last change said ("" when it is not to be said), and the current cell in words.
+void vardeks_page_screen_text(const char* text, const char* bright, const char* news,
+                              const char* cell);
 // Line input starts or ends (a phone's keyboard is offered while a name is typed).
 void vardeks_page_line_input(int active);
 

@@ -46,7 +46,7 @@
 
   // The screen's text, a row an element, for a screen reader; the bright rows (a menu's item
   // chosen) are the current ones. What a change brings is said politely.
-  page.screenText = (text, bright, news) => {
+  page.screenText = (text, bright, news, cell) => {
     const rows = page.element('screen-text');
     const lines = text.split('\n');
     while (rows.children.length < lines.length) rows.appendChild(document.createElement('div'));
@@ -60,6 +60,7 @@
         row.removeAttribute('aria-current');
       }
     });
+    page.element('screen-cell').textContent = cell;
     if (news) page.element('screen-news').textContent = news;
   };
 

@@ -43,6 +43,7 @@ class PageBackend final : public WebBackend {
   void ReportFatal(std::string_view message) override { Message(message, true); }
 
   void Serve(const Platform& platform) override { platform_ = &platform; }
+  void SetCellWords(CellWords words) override { cellWords_ = std::move(words); }
   void SetUploadMerge(UploadMerge merge) override { uploadMerge_ = std::move(merge); }
   void SetDownloadMaker(DownloadMaker maker) override { downloadMaker_ = std::move(maker); }
   void Ended(int status) override { vardeks_page_ended(status); }
@@ -88,6 +89,8 @@ class PageBackend final : public WebBackend {
   const Platform* platform_ = nullptr;
   std::optional<GlyphReader> glyphs_;
   std::vector<web::ScreenRow> rows_;
+  CellWords cellWords_;
+  std::string cell_;
   bool textStale_ = true;
   // What the player did or a new mode changed is said; a change that came by itself (a clock
   // tick) is only in the page's text.
@@ -247,8 +250,11 @@ void PageBackend::SayScreen() {
   if (mode.Graphics() && (!glyphs_ || glyphs_->Mode().number != mode.number)) glyphs_.emplace(mode);
   std::vector<web::ScreenRow> rows =
       web::ReadScreenRows(screen, mode.Graphics() ? &*glyphs_ : nullptr);
-  if (rows == rows_) return;
+  std::string cell = cellWords_ ? cellWords_() : std::string();
+  if (rows == rows_ && cell == cell_) return;
   std::string news = announce_ ? web::ScreenNews(rows_, rows) : std::string();
+  // The cell is said when it changed with the rest: a move, an action on it.
+  if (announce_ && cell != cell_ && !cell.empty()) news += (news.empty() ? "" : "\n") + cell;
   announce_ = false;
   std::string text;
   std::string bright;
@@ -257,8 +263,9 @@ void PageBackend::SayScreen() {
     text += row.text;
     bright += row.bright ? '1' : '0';
   }
-  vardeks_page_screen_text(text.c_str(), bright.c_str(), news.c_str());
+  vardeks_page_screen_text(text.c_str(), bright.c_str(), news.c_str(), cell.c_str());
   rows_ = std::move(rows);
+  cell_ = std::move(cell);
 }
 
 void PageBackend::Pump(EventSink& sink) {

@@ -27,12 +27,15 @@ class WebBackend : public Backend {
   };
   using UploadMerge = std::function<UploadAnswer(std::span<const std::uint8_t> uploaded,
                                                  std::span<const std::uint8_t> stored)>;
+  // The current cell of a game in words, "" while there is none.
+  using CellWords = std::function<std::string()>;
   // The file a download gives, made from the stored one.
   using DownloadMaker = std::function<Bytes(std::span<const std::uint8_t> stored)>;
 
   // The page carries the screen's text for a screen reader: the backend reads the screen of
   // the platform it serves.
   virtual void Serve(const Platform& platform) = 0;
+  virtual void SetCellWords(CellWords words) = 0;
   virtual void SetUploadMerge(UploadMerge merge) = 0;
   virtual void SetDownloadMaker(DownloadMaker maker) = 0;
   // The seed of the random numbers given in the page's address, for tests only.

@@ -51,8 +51,9 @@ mergeInto(LibraryManager.library, {
     vardeksPage.say(said);
   },
   vardeks_page_ended: function(status) { vardeksPage.end(status); },
-  vardeks_page_screen_text: function(text, bright, news) {
-    vardeksPage.screenText(UTF8ToString(text), UTF8ToString(bright), UTF8ToString(news));
+  vardeks_page_screen_text: function(text, bright, news, cell) {
+    vardeksPage.screenText(UTF8ToString(text), UTF8ToString(bright), UTF8ToString(news),
+                           UTF8ToString(cell));
   },
   vardeks_page_line_input: function(active) { vardeksPage.setLineInput(!!active); },
   vardeks_page_file_size: function(name) {
