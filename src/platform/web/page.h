@@ -63,13 +63,14 @@ enum PageEvent {
   kPageResize = 5,  // fields: width, height (CSS pixels), device pixels per 1000 CSS pixels
   kPageUpload = 6,  // the bytes: kUploadedBytes and kStoredBytes
   kPageBlur = 7,
-  kPageDownload = 8,  // the bytes: kStoredBytes
+  kPageDownload = 8,  // the bytes: kDownloadedBytes
 };
 
 // The bytes of vardeks_page_bytes_size and vardeks_page_bytes_copy.
 enum PageBytes {
   kUploadedBytes = 0,
-  kStoredBytes = 1,
+  kStoredBytes = 1,      // the stored file, as an upload found it
+  kDownloadedBytes = 2,  // the stored file, as a download found it
 };
 
 }  // namespace vardeks::web

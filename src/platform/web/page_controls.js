@@ -28,8 +28,9 @@
   }
 
   const RECORDS = 'vardeks.rec';
-  // The stored file and an uploaded one, for the game to read (web::PageBytes).
-  page.brought = [null, null];
+  // An uploaded file, the stored one it is merged into and the stored one a download is made
+  // from, for the game to read (web::PageBytes).
+  page.brought = [null, null, null];
   let downloading = false;
   let uploadDone = null;  // lets the stored file's lock go once the game has answered
   let uploadedSettings = null;  // the settings of an upload, taken when the page starts again
@@ -56,13 +57,13 @@
     }
     if (downloading) return;
     downloading = true;
-    page.brought[1] = stored;
+    page.brought[2] = stored;
     page.push({type: 8, f: []});
   }
 
   page.downloadAnswered = (file) => {
     downloading = false;
-    page.brought[1] = null;
+    page.brought[2] = null;
     saveAs(file, RECORDS);
   };
 
@@ -110,7 +111,8 @@
 
   page.uploadAnswered = (fault, file) => {
     const done = uploadDone;
-    page.brought = [null, null];
+    page.brought[0] = null;
+    page.brought[1] = null;
     const kept = fault === '' && keepUpload(file);
     if (fault !== '') page.say(fault + ' The file was not taken: nothing stored was changed.');
     uploadDone = null;

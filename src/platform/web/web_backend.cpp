@@ -235,7 +235,7 @@ void PageBackend::Upload() {
 }
 
 void PageBackend::Download() {
-  Bytes stored = BytesOfPage(web::kStoredBytes);
+  Bytes stored = BytesOfPage(web::kDownloadedBytes);
   Bytes file = downloadMaker_ ? downloadMaker_(stored) : stored;
   vardeks_page_download_answer(file.data(), static_cast<int>(file.size()));
 }
