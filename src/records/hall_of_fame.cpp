@@ -154,9 +154,9 @@ void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
   g.platform.screen.SetColors(kPlainColour, kMenuBackground);
 }
 
-void MergeTable(Game& g, std::int16_t t) {
-  RecordTable& file = g.fileRecords[t];
-  const RecordTable& fresh = g.newRecords[t];
+void MergeTable(Records& records, std::int16_t t) {
+  RecordTable& file = records.fileRecords[t];
+  const RecordTable& fresh = records.newRecords[t];
   for (int i = 1; i <= kLastRank; ++i) {
     if (file[kLastRank].time <= fresh[i].time) return;
     int p = kLastRank - 1;
