@@ -24,6 +24,8 @@ std::string LookWords(CellLook look, std::int16_t word) {
       return (word & countMask) == 0 ? "empty" : number;
     case CellLook::kUnfinishedNumber:
       return number + ", unfinished";
+    case CellLook::kNoise:  // the explosion's, no cell word's
+      break;
   }
   return "";
 }
