@@ -24,6 +24,8 @@ FUZZ_SECONDS ?= 60
 # chromium headless through chromium-driver and python3-selenium.
 WEB_PACKAGES := $(PLAY_PACKAGES) emscripten node-acorn
 TEST_PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium
+# The page's script is checked by Debian's eslint.
+TEST_PACKAGES += eslint
 # emscripten runs on the node first on PATH, which finds Debian's node modules (acorn) only
 # through NODE_PATH when it is not Debian's own.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
@@ -73,12 +75,13 @@ build:
 	cmake --build build -j $(JOBS)
 
 # The game in a web page: build/web/index.html, vardeks.js and vardeks.wasm, static files for
-# any web server. The glyph table is made by the desktop build's tool.
+# any web server, with the service worker that keeps them, the manifest, the icons and a gzip
+# copy of each file. The glyph table and the icons are made by the desktop build's tools.
 web: deps-web build-web
 
 build-web:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEKS_WEB_PAGE=$(CURDIR)/build/web
-	cmake --build build -j $(JOBS) --target vardeks_font_data
+	cmake --build build -j $(JOBS) --target vardeks_font_data vardeks_web_icons
 	$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DVARDEKS_WERROR=ON \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DVARDEKS_FONT_SOURCE=$(CURDIR)/build/generated/font_data.cpp \
 	  -DVARDEKS_WEB_OUTPUT=$(CURDIR)/build/web

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "game/game.h"
+#include "game/level.h"
 #include "menus/menu_frame.h"
-#include "platform/input/keyboard.h"
 #include "platform/input/mouse_driver.h"
 #include "platform/input/pc_key.h"
 #include "platform/platform.h"
@@ -129,19 +130,19 @@ DialogMouse ReadDialogMouse(std::int16_t selection, std::int16_t buttons, std::i
                             std::int16_t y) {
   // Kept: docs/decisions.md#pointer-far-from-row-steps
   if (y < kBandTop) {
-    return {ExtendedKey(scan::kUp), selection, true, SpotX(selection),
+    return {PcKey::Extended(scan::kUp), selection, true, SpotX(selection),
             static_cast<std::int16_t>(y + kWalkBack)};
   }
   if (y > kBandBottom) {
-    return {ExtendedKey(scan::kDown), selection, true, SpotX(selection),
+    return {PcKey::Extended(scan::kDown), selection, true, SpotX(selection),
             static_cast<std::int16_t>(y - kWalkBack)};
   }
   auto candidate = static_cast<std::int16_t>((x + 48) / 96);
   // Held in the band the button is Enter, and Enter moves nothing.
-  if (buttons & kLeftButton) return {KeyText(PcKey::Char(key::kEnter)), candidate, false, 0, 0};
+  if (LeftButtonDown(buttons)) return {PcKey::Char(key::kEnter), candidate, false, 0, 0};
   // A code that changes no value, so that the move to another item is still carried out.
-  if (candidate != selection) return {ExtendedKey(scan::kCenter), candidate, false, 0, 0};
-  return {"", candidate, false, 0, 0};
+  if (candidate != selection) return {PcKey::Extended(scan::kCenter), candidate, false, 0, 0};
+  return {std::nullopt, candidate, false, 0, 0};
 }
 
 DialogPointer ReadDialogPointer(PointerNews news) {
@@ -164,7 +165,7 @@ DialogPointer ReadDialogPointer(PointerNews news) {
 }
 
 void CustomFieldDialog(Game& g) {
-  std::int16_t selection = g.level != 0 ? kDialogMainMenu : kDialogPlay;
+  std::int16_t selection = LevelOf(g) == Level::kCustom ? kDialogPlay : kDialogMainMenu;
   std::int16_t highlighted = OpenMenuScreen(g, kDialogItems, selection);
   ResetMouse(g);
   HideMouse(g);
@@ -184,10 +185,10 @@ void CustomFieldDialog(Game& g) {
   };
   std::int16_t buttons = 0, x = 0, y = 0;
   for (;;) {
-    std::string key = g.platform.PollKey();
+    std::optional<PcKey> key = KeyOfText(g.platform.PollKey());
     std::int16_t candidate = selection;
     bool choose = false;
-    if (key.empty()) {
+    if (!key) {
       ReadMouse(g, buttons, x, y);
       if (absolute) {
         // The item is selected first, so that a step acts on the value the player pointed at.
@@ -195,7 +196,7 @@ void CustomFieldDialog(Game& g) {
         if (pointer.item != 0) {
           if (pointer.item != selection) moveTo(pointer.item);
           candidate = selection;
-          key = ExtendedKey(pointer.scan);
+          key = PcKey::Extended(pointer.scan);
           choose = pointer.choose;
         }
       } else {
@@ -205,22 +206,22 @@ void CustomFieldDialog(Game& g) {
         if (mouse.placePointer) PlaceMouse(g, mouse.placeX, mouse.placeY);
       }
     }
-    if (!key.empty() && key[0] == '\0') {
-      ApplyDialogKey(g, selection, static_cast<std::uint8_t>(key.back()), candidate);
+    if (key && key->IsExtended()) {
+      ApplyDialogKey(g, selection, key->scan, candidate);
       if (candidate != selection) moveTo(candidate);
       DrawMenuItem(g, kDialogItems, highlighted, selection);
     }
-    if (key == KeyText(PcKey::Char(key::kEnter))) choose = true;
+    if (key == PcKey::Char(key::kEnter)) choose = true;
     if (choose && (selection == kDialogMainMenu || selection == kDialogPlay)) break;
   }
   if (selection == kDialogMainMenu) {
-    g.level = -1;  // Kept: docs/decisions.md#dialog-edits-stay
+    StoreLevel(g, Level::kUnconfirmedCustom);  // Kept: docs/decisions.md#dialog-edits-stay
   } else {
     // Changed: docs/decisions.md#play-never-full-of-bombs
     // A sweep of the mouse can jump from the width or height straight to "Play", past the
     // item that keeps the count in range; a field full of bombs would be lost at once.
     KeepBombsBelowCells(g);
-    g.level = 0;
+    StoreLevel(g, Level::kCustom);
   }
   LeaveMenu(g);
 }

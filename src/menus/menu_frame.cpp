@@ -1,20 +1,13 @@
 #include "menus/menu_frame.h"
 
+#include <optional>
+
 #include "game/game.h"
 #include "mouse/mouse_call.h"
-#include "platform/input/keyboard.h"
 #include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
-
-std::string ExtendedKey(std::uint8_t scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
-
-bool IsExtendedKey(const std::string& key, std::uint8_t scan) {
-  return key.size() == 2 && key[0] == '\0' && static_cast<std::uint8_t>(key[1]) == scan;
-}
 
 void DrawMenuItem(Game& g, std::span<const MenuItem> items, std::int16_t i,
                   std::int16_t selection) {
@@ -88,7 +81,7 @@ std::int16_t ItemOnRow(std::span<const MenuItem> items, TextCell cell) {
 }
 
 PointerNews FollowPointer(PointerSeen& seen, std::int16_t buttons, std::int16_t x, std::int16_t y) {
-  bool leftDown = (buttons & kLeftButton) != 0;
+  bool leftDown = LeftButtonDown(buttons);
   PointerNews news{x != seen.x || y != seen.y, leftDown && !seen.leftDown, TextCellAt(x, y)};
   seen = {x, y, leftDown};
   return news;
@@ -102,13 +95,13 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
   PointerSeen seen{kVerticalSpotX, VerticalSpotY(selection)};
   std::int16_t buttons = 0, x = 0, y = 0;
   for (;;) {
-    std::string key = g.platform.PollKey();
+    std::optional<PcKey> key = KeyOfText(g.platform.PollKey());
     // Enter from the keyboard, or the left button read in this pass.
-    bool choose = key == KeyText(PcKey::Char(key::kEnter));
+    bool choose = key == PcKey::Char(key::kEnter);
     std::int16_t candidate = 0;
-    if (IsExtendedKey(key, scan::kDown)) {
+    if (key == PcKey::Extended(scan::kDown)) {
       candidate = static_cast<std::int16_t>(selection + 1);
-    } else if (IsExtendedKey(key, scan::kUp)) {
+    } else if (key == PcKey::Extended(scan::kUp)) {
       candidate = static_cast<std::int16_t>(selection - 1);
     } else {
       // Every other pass asks the mouse, so Enter typed while the pointer moved chooses the
@@ -121,7 +114,7 @@ void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& se
         if (news.clicked && item != 0) choose = true;
       } else {
         candidate = VerticalCandidate(y);
-        if (buttons & kLeftButton)
+        if (LeftButtonDown(buttons))
           choose = true;  // Kept: docs/decisions.md#held-button-chooses-start-item
       }
     }
@@ -143,7 +136,7 @@ void LeaveMenu(Game& g) {
   std::int16_t buttons = 0, x = 0, y = 0;
   do {
     ReadMouse(g, buttons, x, y);
-  } while (buttons & kBothButtons);
+  } while (AnyButtonDown(buttons));
   g.platform.screen.SetColors(kPlainColour, kMenuBackground);
   g.platform.screen.Clear();
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "game/settings.h"
@@ -24,10 +23,6 @@ struct MenuItem {
   std::int16_t Settings::*value = nullptr;
   std::string_view picture = {};
 };
-
-// The keys as the keyboard poll gives them: an extended key is NUL and its scan code.
-std::string ExtendedKey(std::uint8_t scan);
-bool IsExtendedKey(const std::string& key, std::uint8_t scan);
 
 // Draws item i (from 1) of the table: the highlight colour when it is the selection, the plain
 // colour otherwise; a number outside the table draws nothing.

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/input/pc_key.h"
 #include "platform/screen/render.h"
 
 namespace vardeks {
@@ -146,15 +148,15 @@ std::string Platform::ReadLine(std::size_t maxLength) {
   {
     LineInputScope scope(*this);
     for (;;) {
-      std::string key;
+      std::optional<PcKey> key;
       try {
-        key = PollKey();
+        key = KeyOfText(PollKey());
       } catch (QuitRequest& quit) {
         quit.typedLine = line;
         throw;
       }
-      if (key.empty() || key[0] == '\0') continue;
-      auto code = static_cast<std::uint8_t>(key[0]);
+      if (!key || key->IsExtended()) continue;
+      std::uint8_t code = key->code;
       if (code == key::kEnter) break;
       if (code == key::kBackspace || code == key::kEsc) {
         // Backspace takes back one character, Esc the whole line.
@@ -170,7 +172,7 @@ std::string Platform::ReadLine(std::size_t maxLength) {
       }
       if (code < key::kSpace || line.size() >= longest) continue;
       line.push_back(static_cast<char>(code));
-      screen.Print(key.substr(0, 1), false);
+      screen.Print(std::string(1, static_cast<char>(code)), false);
     }
   }
   screen.Print("", true);
@@ -562,7 +564,7 @@ void DiscardTypedKeys(Platform& platform) {
   constexpr int kReads = 20;
   // Each poll lets what the player typed meanwhile arrive, so the last one found nothing.
   for (int reads = 1;; ++reads) {
-    if (platform.PollKey().empty() && reads >= kReads) return;
+    if (!KeyOfText(platform.PollKey()) && reads >= kReads) return;
   }
 }
 

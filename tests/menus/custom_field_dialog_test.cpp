@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "menu_run.h"
 #include "platform/errors.h"
@@ -250,11 +251,11 @@ struct MouseCase {
   std::int16_t placeX, placeY;
 };
 
-std::string KeyName(const std::string& key) {
-  if (key.empty()) return "";
-  if (key == "\r") return "Enter";
-  if (key.size() == 2 && key[0] == '\0') {
-    switch (static_cast<std::uint8_t>(key[1])) {
+std::string KeyName(std::optional<PcKey> key) {
+  if (!key) return "";
+  if (key == PcKey::Char(key::kEnter)) return "Enter";
+  if (key->IsExtended()) {
+    switch (key->scan) {
       case scan::kUp:
         return "Up";
       case scan::kDown:

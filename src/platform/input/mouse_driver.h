@@ -22,6 +22,16 @@ enum class MouseFunctionNumber : std::int16_t {
 inline constexpr std::int16_t kLeftButton = 1;
 inline constexpr std::int16_t kRightButton = 2;
 inline constexpr std::int16_t kBothButtons = kLeftButton | kRightButton;
+// What a read's button word says: the left button down, the right one, either of them.
+constexpr bool LeftButtonDown(std::int16_t buttons) {
+  return (buttons & kLeftButton) != 0;
+}
+constexpr bool RightButtonDown(std::int16_t buttons) {
+  return (buttons & kRightButton) != 0;
+}
+constexpr bool AnyButtonDown(std::int16_t buttons) {
+  return (buttons & kBothButtons) != 0;
+}
 
 struct MouseRegisters {
   std::int16_t ax = 0;

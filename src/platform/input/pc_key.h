@@ -14,6 +14,7 @@ struct PcKey {
 
   static constexpr PcKey Char(std::uint8_t c) { return {c, 0}; }
   static constexpr PcKey Extended(std::uint8_t s) { return {0, s}; }
+  constexpr bool IsExtended() const { return code == 0; }
   friend constexpr bool operator==(PcKey, PcKey) = default;
 };
 
