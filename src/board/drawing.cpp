@@ -111,6 +111,7 @@ void DrawCell(Game& g, std::int16_t column, std::int16_t row) {
     case CellLook::kBomb:
     case CellLook::kNumber:
     case CellLook::kUnfinishedNumber:
+    case CellLook::kNoise:
       break;
   }
   // An uncovered cell stands on a blank image; where the picture that follows covers the

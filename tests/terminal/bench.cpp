@@ -50,9 +50,12 @@ class Pty {
       execl(VARDEKS_TERM_PROBE, VARDEKS_TERM_PROBE, "/dev/null", option.c_str(), nullptr);
       _exit(127);
     }
-    // The questions at start: the kitty query, the cell size, the device attributes.
-    std::string asked = ReadUntil("\x1b[c", 5s);
-    Write("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4;22c");
+    // The questions at start: the kitty query, the cell size, the device attributes; the
+    // text picture asks none.
+    if (protocol != "text") {
+      std::string asked = ReadUntil("\x1b[c", 5s);
+      Write("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4;22c");
+    }
   }
   ~Pty() {
     kill(pid_, SIGTERM);
@@ -205,8 +208,8 @@ int main() {
   std::string folder = mkdtemp(pattern.data());
   std::printf(
       "\nthe game: bytes for the level menu, a whole Beginner set-up and one cell marked\n");
-  std::printf("%-10s %14s %16s %16s %16s %10s\n", "mode", "level menu B", "Beginner B",
-              "B while waiting", "waiting CPU %", "mark B");
+  std::printf("%-10s %14s %16s %16s %16s %10s %10s\n", "mode", "level menu B", "Beginner B",
+              "B while waiting", "waiting CPU %", "mark B", "move B");
   for (const char* protocol : kProtocols) {
     Pty pty(protocol, true, folder);
     std::string menu = pty.Drain();
@@ -225,20 +228,25 @@ int main() {
     // The centre cell marked: one cell's picture changes, and the bomb counter.
     pty.Write("d");
     std::string mark = pty.Drain();
-    std::printf("%-10s %14zu %16zu %16zu %16.3f %10zu\n", protocol, menu.size(), beginner.size(),
-                ticking.size(), cpu, mark.size());
+    // The current cell one to the right: the cursor moves, and with it the pointer.
+    pty.Write("\x1b[C");
+    std::string move = pty.Drain();
+    std::printf("%-10s %14zu %16zu %16zu %16.3f %10zu %10zu\n", protocol, menu.size(),
+                beginner.size(), ticking.size(), cpu, mark.size(), move.size());
     if (menu.empty() || beginner.empty() || mark.empty()) allWell = false;
     bytes["the game: level menu, then the whole Beginner set-up"].push_back(
         std::to_string(menu.size()) + " + " + std::to_string(beginner.size()));
     bytes["the game: one cell marked, with the bomb counter"].push_back(
         std::to_string(mark.size()));
+    bytes["the game: the cursor moved to the next cell"].push_back(std::to_string(move.size()));
     if (std::string(protocol) == "text") {
       // As characters: a set-up in a few kilobytes, a cell in a few dozen bytes, and nothing
       // at all while nothing changes.
-      bool met = beginner.size() <= 4096 && mark.size() <= 64 && ticking.empty() && cpu < 0.1;
+      bool met = beginner.size() <= 4096 && mark.size() <= 64 && move.size() <= 16 &&
+                 ticking.empty() && cpu < 0.1;
       std::printf(
-          "text aims (Beginner <= 4096 B, a cell marked with its counter <= 64 B, "
-          "nothing while waiting, under 0.1 %%): %s\n",
+          "text aims (Beginner <= 4096 B, a cell marked with its counter <= 64 B, a cursor "
+          "move <= 16 B, nothing while waiting, under 0.1 %%): %s\n",
           met ? "PASS" : "FAIL");
       allWell = allWell && met;
     }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -293,22 +294,31 @@ TEST_F(GameInTmux, MouseClicksReachTheGameThroughTmuxsMouseSupport) {
       << tmux_->Capture();
 }
 
-TEST_F(GameInTmux, ResizeAsksForRoomAndTheGameGoesOn) {
+TEST_F(GameInTmux, ResizeAsksForRoomAndTheGameWaitsForIt) {
   Start();
-  tmux_->Resize(80, 23);
-  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
-  // The game still reads its keys: Enter starts a Beginner game, shown once there is room.
+  tmux_->Resize(80, 22);
+  ASSERT_TRUE(Shows("at least 80 x 23")) << tmux_->Capture();
+  // Keys and clicks on the notice reach no game: Enter starts none.
   tmux_->Keys({"Enter"});
-  tmux_->Resize(80, 24);
+  tmux_->Literal("\x1b[<0;40;10M\x1b[<0;40;10m");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux_->Resize(80, 23);
+  ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
+  EXPECT_EQ(tmux_->Capture().find("at least"), std::string::npos) << tmux_->Capture();
+  tmux_->Keys({"Enter"});
+  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), CoveredCells(8)) == 8; }))
+      << tmux_->Capture();
+  // Escape on the notice abandons nothing: the field is there again with room for it.
+  tmux_->Resize(60, 20);
+  ASSERT_TRUE(Shows("at least 80 x 23")) << tmux_->Capture();
+  tmux_->Keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux_->Resize(kColumns, kRows);
   ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), CoveredCells(8)) == 8; }))
       << tmux_->Capture();
   EXPECT_EQ(tmux_->Capture().find("at least"), std::string::npos) << tmux_->Capture();
-  tmux_->Resize(60, 20);
-  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
   tmux_->Keys({"Escape"});
-  tmux_->Resize(kColumns, kRows);
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
-  EXPECT_EQ(tmux_->Capture().find("at least"), std::string::npos) << tmux_->Capture();
 }
 
 TEST_F(GameInTmux, SigtermSavesAsClosingTheWindowAndGivesTheTerminalBack) {

@@ -8,6 +8,7 @@
 #include <clocale>
 
 #include "platform/screen/cp437.h"
+#include "platform/terminal/cell_characters.h"
 #include "platform/terminal/text_picture.h"
 
 namespace vardeks::terminal {
@@ -17,9 +18,10 @@ TEST(LookCharacters, AreSingleWidthCodePage437) {
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
     GTEST_SKIP() << "no C.UTF-8 locale to measure the characters' widths in";
   }
-  const CellLook looks[] = {CellLook::kCovered,    CellLook::kEmpty,  CellLook::kNumber,
-                            CellLook::kUnfinished, CellLook::kMarked, CellLook::kCrossedOut,
-                            CellLook::kDisc,       CellLook::kNoise};
+  const CellLook looks[] = {
+      CellLook::kCovered,   CellLook::kNumber,     CellLook::kUnfinishedNumber,
+      CellLook::kPlainMark, CellLook::kCrossedOut, CellLook::kLayeredMark,
+      CellLook::kBomb,      CellLook::kNoise};
   for (CellLook look : looks) {
     // A knight's move reaches at most eight cells.
     for (char32_t digit = U'1'; digit <= U'8'; ++digit) {
@@ -32,6 +34,9 @@ TEST(LookCharacters, AreSingleWidthCodePage437) {
                      << ", character " << side << " U+" << std::hex << static_cast<unsigned>(c));
         EXPECT_TRUE(UnicodeToCp437(c).has_value()) << "not in code page 437";
         EXPECT_EQ(::wcwidth(static_cast<wchar_t>(c)), 1) << "not one terminal cell wide";
+        // Without UTF-8 the terminal is sent one printable ASCII character for it.
+        EXPECT_GE(AsciiFor(c), ' ');
+        EXPECT_LT(AsciiFor(c), '\x7f');
       }
     }
   }

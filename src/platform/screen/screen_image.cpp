@@ -64,6 +64,8 @@ void Screen::GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> bu
       SetByteAt(buffer, row * rowBytes + byte, bits);
     }
   }
+  pictures_.Captured(ViewRect{left, top, static_cast<int>(width), static_cast<int>(height)},
+                     buffer);
 }
 
 void Screen::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutForm form) {
@@ -84,6 +86,10 @@ void Screen::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutFor
       int bit = (ByteAt(buffer, row * rowBytes + column / 8) >> (7 - column % 8)) & 1;
       PlotClipped(static_cast<int>(screenX), static_cast<int>(screenY), bit ^ flip);
     }
+  }
+  if (mode_->Graphics()) {
+    pictures_.Put(ViewRect{x, y, static_cast<int>(width), static_cast<int>(height)}, buffer,
+                  form == PutForm::kInverted);
   }
   Changed();
 }
