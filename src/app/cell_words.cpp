@@ -24,7 +24,7 @@ std::string LookWords(CellLook look, std::int16_t word) {
       return (word & countMask) == 0 ? "empty" : number;
     case CellLook::kUnfinishedNumber:
       return number + ", unfinished";
-    case CellLook::kNoise:  // the explosion's, no cell word's
+    case CellLook::kNoise:
       break;
   }
   return "";
@@ -39,7 +39,7 @@ std::string CurrentCellWords(const Game& g) {
     return "";
   std::int16_t word = BoardAt(g.board, g.cursorColumn, g.cursorRow);
   return "Column " + std::to_string(g.cursorColumn) + ", row " + std::to_string(g.cursorRow) +
-         ": " + LookWords(LookOf(word, g.layerVariant, g.computerCounts), word);
+         ": " + LookWords(LookOf(word, VariantOf(g).layered, VariantOf(g).computerCounts), word);
 }
 
 }  // namespace vardeks

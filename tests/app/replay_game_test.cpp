@@ -160,6 +160,23 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
   EXPECT_EQ(lines[4], "vardeks-replays/last-game.replay: reproduced: won in 2 s as JOE");
 }
 
+// A name of any bytes the player typed survives the file and is said in UTF-8, and the file's
+// name keeps letters and digits only.
+TEST(ReplayKeeping, ANameOfAnyCharactersIsKeptAndSaidAsTyped) {
+  std::string script = ReadFile(kFixtures / "won.script");
+  script.replace(script.find("type joe"), 8, "type \u00e9% a b");
+  testing::ScriptResult run = RunScript("--seed 1234 --keep-replays", script);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string replay = ReadFile(run.folder / "vardeks-replays" / "last-game.replay");
+  EXPECT_NE(replay.find("\noutcome won 2 %82%25%20A%20B\n"), std::string::npos) << replay;
+  ProgramRun check = Game({"--verify-records"}, run.folder);
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(std::regex_search(
+      check.output,
+      std::regex("rank 1: 2 s \u00e9% A B: holds \\(beginner-trebolundavia-0002s-___A_B-")))
+      << check.output;
+}
+
 TEST(ReplayKeeping, AFolderInTheWayIsSaidOnceAtTheExitAndTheGamePlaysOn) {
   packaging::TemporaryFolder folder("vardeks");
   std::ofstream(folder.Path() / "vardeks-replays") << "a file where the folder goes";
