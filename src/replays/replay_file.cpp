@@ -52,19 +52,24 @@ void Put(std::string& out, const char* format, auto... values) {
   out.append(buffer, static_cast<std::size_t>(std::clamp(n, 0, 255)));
 }
 
-// A mouse read that only moves on from the read before it, with the same buttons and no
-// ticks, is written into that read's line: a player's motion is most of a game's input.
+// A mouse read with the same buttons as the read before it is written into that read's line,
+// with the ticks that ran during it: a player's motion is most of a game's input, and the
+// clock's ticks fall among it every second. A press or a release starts a line of its own.
 bool JoinsMotion(const TapeEntry& before, const TapeEntry& e) {
   return e.call == TapeCall::kMouse && before.call == TapeCall::kMouse && !before.quit && !e.quit &&
-         e.ticks == 0 && e.buttons == before.buttons;
+         e.buttons == before.buttons;
 }
 
-// Motion as one word: for each read its milliseconds after the read before, its quiet calls,
-// and how far x and y moved (zigzag: 0, -1, 1, -2 as 0, 1, 2, 3), each number in digits of
-// five bits, lowest first, from kDigits: the first 32 end the number, the last 32 go on.
+// Motion as one word: for each read its ticks when any ran (after kTicksMark), its
+// milliseconds after the read before, how its quiet calls differ from those of the read
+// before, and how far x and y moved (signed numbers in zigzag form: 0, -1, 1, -2 as 0, 1, 2,
+// 3), each number in digits of five bits, lowest first, from kDigits: the first 32 end the
+// number, the last 32 go on. The game's loop makes much the same number of quiet calls
+// between two reads, so that their difference is mostly one digit where the count is two.
 constexpr std::string_view kDigits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr char kMotionMark = '~';
+constexpr char kTicksMark = '+';
 
 void PutDigits(std::string& out, std::uint64_t value) {
   while (value >= 32) {
@@ -80,8 +85,12 @@ std::uint64_t Zigzag(std::int64_t value) {
 }
 
 void PutMotion(std::string& out, const TapeEntry& before, const TapeEntry& e) {
+  if (e.ticks != 0) {
+    out += kTicksMark;
+    PutDigits(out, static_cast<std::uint64_t>(e.ticks));
+  }
   PutDigits(out, static_cast<std::uint64_t>(e.elapsed / 1'000'000 - before.elapsed / 1'000'000));
-  PutDigits(out, e.quiet);
+  PutDigits(out, Zigzag(std::int64_t{e.quiet} - std::int64_t{before.quiet}));
   PutDigits(out, Zigzag(e.x - before.x));
   PutDigits(out, Zigzag(e.y - before.y));
 }
@@ -253,11 +262,19 @@ void ReadMotion(Words& w, std::string_view word, TapeEntry first, std::vector<Ta
   while (at < word.size()) {
     TapeEntry e = first;
     e.ticks = 0;
+    if (word[at] == kTicksMark) {
+      ++at;
+      e.ticks = static_cast<std::int32_t>(ReadDigits(w, word, at, kMostTicks, "ticks"));
+      if (e.ticks == 0) w.Fail("the motion's ticks are 0");
+    }
     e.elapsed = first.elapsed + static_cast<Nanos>(ReadDigits(w, word, at, std::uint64_t{1} << 40,
                                                               "milliseconds")) *
                                     1'000'000;
-    e.quiet = static_cast<std::uint32_t>(
-        ReadDigits(w, word, at, std::numeric_limits<std::uint32_t>::max(), "quiet calls"));
+    std::int64_t quiet =
+        first.quiet + Unzigzag(ReadDigits(w, word, at, std::uint64_t{1} << 33, "quiet calls"));
+    if (quiet < 0 || quiet > std::numeric_limits<std::uint32_t>::max())
+      w.Fail("the motion's quiet calls are out of range");
+    e.quiet = static_cast<std::uint32_t>(quiet);
     std::int64_t x = first.x + Unzigzag(ReadDigits(w, word, at, 2 * kLargestX, "x"));
     std::int64_t y = first.y + Unzigzag(ReadDigits(w, word, at, 2 * kLargestY, "y"));
     if (x < 0 || x > kLargestX || y < 0 || y > kLargestY)
