@@ -139,7 +139,7 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
   std::string good = ReadFile(folder / "last-game.replay");
   std::ofstream(run.folder / "cut.replay") << good.substr(0, good.size() / 2);
   std::ofstream(run.folder / "other.replay")
-      << WithLine(good, std::regex("vardeks-replay 1"), "vardeks-replay 9");
+      << WithLine(good, std::regex("vardeks-replay 2"), "vardeks-replay 9");
   std::ofstream(run.folder / "huge.replay") << std::string(16 * 1024 * 1024 + 1, '\n');
   ProgramRun verify = Game({"--verify", "cut.replay", "other.replay", "huge.replay",
                             "missing.replay", "vardeks-replays/last-game.replay"},
@@ -151,7 +151,7 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
       std::regex_match(lines[0], std::regex(R"(cut\.replay: refused: line \d+: .*cut short\?\))")))
       << lines[0];
   EXPECT_EQ(lines[1],
-            "other.replay: refused: line 1: replay format version 9, this game reads version 1");
+            "other.replay: refused: line 1: replay format version 9, this game reads version 2");
   EXPECT_NE(lines[2].find("huge.replay: refused: line 1: the file is longer than any game"),
             std::string::npos)
       << lines[2];
