@@ -1,10 +1,12 @@
 #include "platform/terminal/terminal_type.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace vardeks::terminal {
@@ -37,20 +39,37 @@ std::string Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-std::optional<std::string> ReadEntry(const std::filesystem::path& folder, std::string_view term) {
+// The whole of one regular file of at most kLargestEntry bytes. POSIX calls rather than C++
+// streams: the streams and their locale would double the code the window maps at start.
+std::optional<std::string> ReadSmallFile(const std::string& file) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> bytes;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uintmax_t>(info.st_size) <= kLargestEntry) {
+    std::string read(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < read.size()) {
+      ssize_t n = ::read(fd, read.data() + got, read.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got == read.size()) bytes = std::move(read);
+  }
+  close(fd);
+  return bytes;
+}
+
+std::optional<std::string> ReadEntry(const std::string& folder, std::string_view term) {
   if (folder.empty()) return std::nullopt;
   char first = term.front();
   const char* hex = "0123456789abcdef";
   std::string hexFolder{hex[(first >> 4) & 15], hex[first & 15]};
-  for (const std::filesystem::path& file : {folder / std::string(1, first) / std::string(term),
-                                            folder / hexFolder / std::string(term)}) {
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kLargestEntry) continue;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
-    return bytes;
+  for (const std::string& file : {folder + "/" + std::string(1, first) + "/" + std::string(term),
+                                  folder + "/" + hexFolder + "/" + std::string(term)}) {
+    if (std::optional<std::string> bytes = ReadSmallFile(file)) return bytes;
   }
   return std::nullopt;
 }
@@ -91,10 +110,10 @@ std::optional<TerminfoFacts> FindTerminfo(std::string_view term) {
   if (term.empty() || term.find('/') != std::string_view::npos || term.starts_with(".")) {
     return std::nullopt;
   }
-  std::vector<std::filesystem::path> folders;
+  std::vector<std::string> folders;
   if (std::string own = Environment("TERMINFO"); !own.empty()) folders.emplace_back(own);
   if (std::string home = Environment("HOME"); !home.empty()) {
-    folders.push_back(std::filesystem::path(home) / ".terminfo");
+    folders.push_back(home + "/.terminfo");
   }
   std::string dirs = Environment("TERMINFO_DIRS");
   for (std::size_t start = 0; !dirs.empty() && start <= dirs.size();) {
@@ -106,7 +125,7 @@ std::optional<TerminfoFacts> FindTerminfo(std::string_view term) {
   }
   for (const char* system : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"})
     folders.emplace_back(system);
-  for (const std::filesystem::path& folder : folders) {
+  for (const std::string& folder : folders) {
     if (std::optional<std::string> entry = ReadEntry(folder, term)) return ParseTerminfo(*entry);
   }
   return std::nullopt;
