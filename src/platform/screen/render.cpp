@@ -98,13 +98,11 @@ ViewRect GraphicsCursorRect(const Screen& screen) {
 void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
                     ViewRect part) {
   const DisplayMode& mode = screen.Mode();
-  const auto& pixels = screen.Pixels();
   for (int y = part.y; y < part.y + part.height; ++y) {
-    std::size_t at = static_cast<std::size_t>(y) * mode.width + part.x;
-    const std::uint8_t* in = pixels.data() + at;
-    std::uint8_t* out = frame.pixels.data() + at;
-    for (int x = 0; x < part.width; ++x)
-      out[x] = in[x] ? kLit : kDark;
+    const std::uint8_t* in = screen.PlaneRow(y).data();
+    std::uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * mode.width;
+    for (int x = part.x; x < part.x + part.width; ++x)
+      out[x] = (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark;
   }
   if (overlay.cursorOn && screen.CursorShown()) {
     ViewRect cursor = Meet(GraphicsCursorRect(screen), part);

@@ -12,15 +12,19 @@ namespace vardeks {
 
 int Screen::Point(int x, int y) const {
   if (!mode_->Graphics() || x < 0 || y < 0 || x >= mode_->width || y >= mode_->height) return 0;
-  return pixels_[static_cast<std::size_t>(y) * mode_->width + x];
+  return (pixels_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)] >>
+          (7 - x % 8)) &
+         1;
 }
 
 void Screen::PlotClipped(int x, int y, int colour) {
   if (!mode_->Graphics() || x < 0 || y < 0 || x >= mode_->width || y >= mode_->height) return;
-  std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * mode_->width + x];
-  std::uint8_t value = colour != 0 ? 1 : 0;
-  if (pixel == value) return;
-  pixel = value;
+  std::uint8_t& byte =
+      pixels_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)];
+  auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+  auto value = static_cast<std::uint8_t>(colour != 0 ? byte | bit : byte & ~bit);
+  if (byte == value) return;
+  byte = value;
   damage_.Mark(x, y);
 }
 

@@ -56,13 +56,11 @@ struct FoundField {
 class Pixels {
  public:
   explicit Pixels(const Screen& screen)
-      : pixels_(screen.Pixels()), width_(screen.Mode().width), height_(screen.Mode().height) {}
+      : screen_(screen), width_(screen.Mode().width), height_(screen.Mode().height) {}
   int Width() const { return width_; }
   int Height() const { return height_; }
-  bool At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    return pixels_[static_cast<std::size_t>(y) * width_ + x] != 0;
-  }
+  // Points off the screen read as background.
+  bool At(int x, int y) const { return screen_.Point(x, y) != 0; }
   int RunRight(int x, int y) const {
     int end = x;
     while (At(end, y))
@@ -77,7 +75,7 @@ class Pixels {
   }
 
  private:
-  const std::vector<std::uint8_t>& pixels_;
+  const Screen& screen_;
   int width_;
   int height_;
 };
