@@ -174,11 +174,12 @@ bool TopLeftWhite(const XServer& server, ViewRect window) {
 }
 
 // The level menu's first item stands on text row 7 of 25; the window is black before it.
+// One line of pixels through the middle of its characters is looked at, so that watching for
+// the game's first frame asks as little of the X server as watching for the bare window's.
 bool SeventhTextRowLit(const XServer& server, ViewRect window) {
-  int top = window.y + window.height * 6 / 25;
-  int bottom = window.y + window.height * 7 / 25;
-  Frame band = server.Grab({window.x, top, window.width, bottom - top});
-  return std::any_of(band.pixels.begin(), band.pixels.end(), [](std::uint32_t p) { return p; });
+  int middle = window.y + window.height * (6 * 16 + 7) / (25 * 16);
+  Frame line = server.Grab({window.x, middle, window.width, 1});
+  return std::any_of(line.pixels.begin(), line.pixels.end(), [](std::uint32_t p) { return p; });
 }
 
 std::optional<ViewRect> AwaitFirstFrame(const XServer& server, const std::string& title,
@@ -501,7 +502,10 @@ class Bench {
     }
     bool met = true;
     const StartUp& bare = startUps_[StartUpOf(Bare())];
-    std::printf("\nstart-up aims, against %s:\n", bare.name.c_str());
+    std::printf(
+        "\nstart-up aims, against %s: the median of the rounds' ratios, the quartiles "
+        "in brackets\n",
+        bare.name.c_str());
     for (const StartUp& startUp : startUps_) {
       if (startUp.program != 0) continue;
       met = StartUpAim("first frame, " + startUp.name, startUp.frameMs, bare.frameMs) && met;
@@ -752,20 +756,25 @@ class Bench {
     return 0;
   }
 
-  // The medians' ratio, printed with its aim; false when it was missed or a figure is
-  // missing.
+  // The ratio of the game's figure to the bare window's in each round, the two started one
+  // soon after the other; the median of those, printed with its quartiles and its aim. False
+  // when it was missed or a figure is missing.
   static bool StartUpAim(const std::string& what, const std::vector<double>& game,
                          const std::vector<double>& bare) {
-    bool known = !game.empty() && !bare.empty() && Median(bare) > 0;
-    double ratio = known ? Median(game) / Median(bare) : 0;
-    bool met = known && ratio <= kRatioAim;
-    if (known) {
-      std::printf("  %-54s %9.3f %-3s aim %-22s %s\n", what.c_str(), ratio, "x", "at most 1.05 x",
-                  met ? "PASS" : "FAIL");
-    } else {
-      std::printf("  %-54s %9s %-3s aim %-22s %s\n", what.c_str(), "-", "x", "at most 1.05 x",
-                  "FAIL");
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(game.size(), bare.size()); ++i) {
+      if (bare[i] > 0) ratios.push_back(game[i] / bare[i]);
     }
+    bool known = !ratios.empty() && game.size() == bare.size();
+    Spread ratio = SpreadOf(ratios);
+    bool met = known && ratio.median <= kRatioAim;
+    char figure[64] = "-";
+    if (known) {
+      std::snprintf(figure, sizeof figure, "%.3f (%.3f - %.3f)", ratio.median, ratio.lower,
+                    ratio.upper);
+    }
+    std::printf("  %-40s %24s x   aim %-16s %s\n", what.c_str(), figure, "at most 1.05 x",
+                met ? "PASS" : "FAIL");
     return met;
   }
   // "Custom" in the level menu, where the last screen leaves it; "Options..." and "Exit"
