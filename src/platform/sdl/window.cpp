@@ -20,6 +20,29 @@ Size UsableDesktop() {
   return {usable.w, usable.h - kFrameAllowance};
 }
 
+// Where the run of the colour at `from` ends, looking eight pixels at a time while it can.
+int RunEnd(const std::uint8_t* line, int from, int end) {
+  std::uint8_t colour = line[from];
+  std::uint64_t eight = colour * std::uint64_t{0x0101010101010101};
+  int at = from + 1;
+  for (std::uint64_t next = 0; at + 8 <= end; at += 8) {
+    std::memcpy(&next, line + at, sizeof next);
+    if (next != eight) break;
+  }
+  while (at < end && line[at] == colour)
+    ++at;
+  return at;
+}
+
+// Black, the most of any picture, is all bytes of 0, which the C library sets fastest.
+void FillPixels(std::uint32_t* out, int count, std::uint32_t pixel) {
+  if (pixel == 0) {
+    std::memset(out, 0, static_cast<std::size_t>(count) * sizeof pixel);
+  } else {
+    std::fill_n(out, count, pixel);
+  }
+}
+
 }  // namespace
 
 void Window::ChooseFramebuffer(bool software) {
@@ -111,13 +134,11 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
     auto* out = reinterpret_cast<std::uint32_t*>(rowAt(y));
     for (int x = firstSource; x < endSource;) {
       std::uint8_t colour = line[x];
-      int end = x + 1;
-      while (end < endSource && line[end] == colour)
-        ++end;
+      int end = RunEnd(line, x, endSource);
       int from = firstColumn_[static_cast<std::size_t>(x)];
       int to = firstColumn_[static_cast<std::size_t>(end)];
       if (to > from && bytes == 4) {
-        std::fill(out + from, out + to, colours_[colour & 15]);
+        FillPixels(out + from, to - from, colours_[colour & 15]);
       } else if (to > from) {
         // Any other depth, filled by SDL in the surface's own format.
         SDL_Rect run{from, y, to - from, 1};
