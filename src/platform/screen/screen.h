@@ -76,6 +76,10 @@ class Screen {
   // One row of the pixel plane, packed: the leftmost pixel in the most significant bit of
   // the first byte, as in the image buffers; empty for a row off the screen.
   std::span<const std::uint8_t> PlaneRow(int y) const;
+  // The whole plane, its rows one after another, PlaneStride() bytes each; empty in the
+  // text mode.
+  std::span<const std::uint8_t> Plane() const { return pixels_; }
+  std::size_t PlaneStride() const { return stride_; }
   // Up to 16 pixels of row y from x on, as a pattern whose leftmost pixel is bit 15, as the
   // fonts keep their rows. The pixels must be on the screen.
   std::uint16_t RowBits(int x, int y, int count) const;
