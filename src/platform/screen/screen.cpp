@@ -1,6 +1,7 @@
 #include "platform/screen/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <string>
 
@@ -141,11 +142,25 @@ void Screen::WriteRowBits(int x, int y, std::uint16_t bits, int count) {
   pattern &= mask;
   std::uint8_t* at =
       &pixels_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)];
+  std::uint32_t changed = 0;
   for (int byte = 0; byte < 3; ++byte) {
-    auto m = static_cast<std::uint8_t>(mask >> (24 - 8 * byte));
-    if (m != 0)
-      at[byte] = static_cast<std::uint8_t>((at[byte] & ~m) | (pattern >> (24 - 8 * byte)));
+    int down = 24 - 8 * byte;
+    auto m = static_cast<std::uint8_t>(mask >> down);
+    if (m == 0) continue;
+    auto value = static_cast<std::uint8_t>((at[byte] & ~m) | (pattern >> down));
+    changed |= static_cast<std::uint32_t>(at[byte] ^ value) << down;
+    at[byte] = value;
   }
+  // The changed pixels, as if each had been plotted.
+  if (changed == 0) return;
+  int first = x - shift + std::countl_zero(changed);
+  int last = x - shift + 31 - std::countr_zero(changed);
+  damage_.Mark(ViewRect{first, y, last - first + 1, 1});
+}
+
+void Screen::SpanRow(int x, int y, int count, std::uint16_t bits) {
+  for (int done = 0; done < count; done += 16)
+    WriteRowBits(x + done, y, bits, std::min(16, count - done));
 }
 
 std::uint16_t Screen::RowBits(int x, int y, int count) const {

@@ -108,8 +108,10 @@ class Screen {
   std::uint16_t BlankCell() const { return TextCell(' '); }
 
   // Up to 16 pixels of row y from x on, given as a pattern whose leftmost pixel is bit 15;
-  // the caller keeps them on the screen.
+  // the caller keeps them on the screen. Marks the pixels that changed.
   void WriteRowBits(int x, int y, std::uint16_t bits, int count);
+  // A run of pixels of row y, the 16-pixel pattern repeated along it.
+  void SpanRow(int x, int y, int count, std::uint16_t bits);
 
   const DisplayMode* mode_;
   std::size_t stride_ = 0;            // bytes a row of the plane

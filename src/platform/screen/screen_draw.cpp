@@ -93,16 +93,15 @@ void Screen::DrawShape(int x1, int y1, int x2, int y2, int colour, LineShape sha
   int toX = std::min(right, mode_->width - 1);
   int fromY = std::max(top, 0);
   int toY = std::min(bottom, mode_->height - 1);
+  if (!mode_->Graphics() || fromX > toX || fromY > toY) return;
+  auto bits = static_cast<std::uint16_t>(colour != 0 ? 0xFFFF : 0);
   if (shape == LineShape::kFilledBox) {
-    for (int y = fromY; y <= toY; ++y) {
-      for (int x = fromX; x <= toX; ++x)
-        PlotClipped(x, y, colour);
-    }
+    for (int y = fromY; y <= toY; ++y)
+      SpanRow(fromX, y, toX - fromX + 1, bits);
     return;
   }
-  for (int x = fromX; x <= toX; ++x) {
-    PlotClipped(x, top, colour);
-    PlotClipped(x, bottom, colour);
+  for (int y : {top, bottom}) {
+    if (y >= 0 && y < mode_->height) SpanRow(fromX, y, toX - fromX + 1, bits);
   }
   for (int y = fromY; y <= toY; ++y) {
     PlotClipped(left, y, colour);
