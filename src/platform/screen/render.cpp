@@ -52,18 +52,15 @@ ViewRect Meet(const ViewRect& rect, const ViewRect& clip) {
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 
 // Eight pixels of a glyph row (the leftmost in the top bit) as the eight bytes they become in
-// a frame row, 0xFF where lit.
-constexpr std::array<std::uint64_t, 256> kLitBytes = [] {
-  std::array<std::uint64_t, 256> table{};
-  for (int bits = 0; bits < 256; ++bits) {
-    for (int x = 0; x < 8; ++x) {
-      int byte = std::endian::native == std::endian::little ? x : 7 - x;
-      if (bits & (0x80 >> x))
-        table[static_cast<std::size_t>(bits)] |= std::uint64_t{0xFF} << (8 * byte);
-    }
-  }
-  return table;
-}();
+// a frame row, 0xFF where lit: each byte takes its own bit of the row, and any bit set in a
+// byte carries into its top bit.
+std::uint64_t LitBytes(std::uint8_t bits) {
+  constexpr std::uint64_t kOwnBit =
+      std::endian::native == std::endian::little ? 0x0102040810204080 : 0x8040201008040201;
+  std::uint64_t own = (bits * kEveryByte) & kOwnBit;
+  std::uint64_t top = (own + 0x7F7F7F7F7F7F7F7F) & 0x8080808080808080;
+  return (top >> 7) * 0xFF;
+}
 
 // The driver's text pointer is the cell under it with its colours exchanged.
 struct TextPointer {
@@ -103,7 +100,7 @@ void RenderText(const Screen& screen, const Overlay& overlay, PaletteFrame& fram
         bool underline = cursorHere && y >= font.height - 2;
         std::uint16_t bits = underline ? std::uint16_t{0xFFFF} : font.Row(code, y);
         // The first eight pixels at once, then the ninth column.
-        std::uint64_t lit = kLitBytes[bits >> 8];
+        std::uint64_t lit = LitBytes(static_cast<std::uint8_t>(bits >> 8));
         std::uint64_t eight = (lit & fgBytes) | (~lit & bgBytes);
         std::memcpy(out, &eight, sizeof eight);
         for (int x = 8; x < font.width; ++x)
