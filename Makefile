@@ -24,6 +24,8 @@ FUZZ_SECONDS ?= 60
 # chromium headless through chromium-driver and python3-selenium.
 WEB_PACKAGES := $(PLAY_PACKAGES) emscripten node-acorn
 TEST_PACKAGES += emscripten node-acorn chromium chromium-driver python3-selenium
+# The page's script is checked by Debian's eslint.
+TEST_PACKAGES += eslint
 # emscripten runs on the node first on PATH, which finds Debian's node modules (acorn) only
 # through NODE_PATH when it is not Debian's own.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
@@ -45,35 +47,41 @@ test: deps-test build build-sanitize build-clang build-web
 # The window bench last: it ends with status 1 when an aim is missed. BENCH_ARGS="--shots DIR"
 # keeps a picture of every screen the game was measured at.
 bench: deps-test build build-web
-	/usr/bin/python3 tests/web/web_bench.py build/web
+	/usr/bin/python3 -B tests/web/web_bench.py build/web
 	./build/tests/board/vardeks-board-bench
 	./build/tests/terminal/vardeks-term-bench
+	-./build/tests/replays/vardeks-replay-bench
 	./build/tests/sdl/vardeks-bench $(BENCH_ARGS)
 
 # Feeds the records file loader and the hall of fame with libFuzzer for FUZZ_SECONDS, from a
 # corpus seeded with a new records file, a 12-byte one and a full one; then the terminal's
-# input (answers, window sizes, keys and mouse reports) as long, from answers, keys and clicks.
+# input (answers, window sizes, keys and mouse reports) as long, from answers, keys and clicks;
+# then the replay reader as long, from the recorded games of the tests.
 fuzz: deps-fuzz
 	$(CONFIGURE) -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVARDEKS_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target vardeks-records-fuzzer vardeks-records-seeds \
-	  vardeks-terminal-fuzzer vardeks-terminal-seeds
+	  vardeks-terminal-fuzzer vardeks-terminal-seeds vardeks-replay-fuzzer
 	./build/fuzz/tests/records/vardeks-records-seeds build/fuzz/corpus
 	./build/fuzz/tests/records/vardeks-records-fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus
 	./build/fuzz/tests/terminal/vardeks-terminal-seeds build/fuzz/terminal-corpus
 	./build/fuzz/tests/terminal/vardeks-terminal-fuzzer -max_total_time=$(FUZZ_SECONDS) \
 	  build/fuzz/terminal-corpus
+	mkdir -p build/fuzz/replay-corpus && cp tests/replays/fixtures/*.replay build/fuzz/replay-corpus
+	./build/fuzz/tests/replays/vardeks-replay-fuzzer -max_total_time=$(FUZZ_SECONDS) \
+	  build/fuzz/replay-corpus
 
 build:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEKS_WEB_PAGE=$(CURDIR)/build/web
 	cmake --build build -j $(JOBS)
 
 # The game in a web page: build/web/index.html, vardeks.js and vardeks.wasm, static files for
-# any web server. The glyph table is made by the desktop build's tool.
+# any web server, with the service worker that keeps them, the manifest, the icons and a gzip
+# copy of each file. The glyph table and the icons are made by the desktop build's tools.
 web: deps-web build-web
 
 build-web:
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEKS_WEB_PAGE=$(CURDIR)/build/web
-	cmake --build build -j $(JOBS) --target vardeks_font_data
+	cmake --build build -j $(JOBS) --target vardeks_font_data vardeks_web_icons
 	$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DVARDEKS_WERROR=ON \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DVARDEKS_FONT_SOURCE=$(CURDIR)/build/generated/font_data.cpp \
 	  -DVARDEKS_WEB_OUTPUT=$(CURDIR)/build/web

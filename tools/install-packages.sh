@@ -10,7 +10,6 @@ for package in "$@"; do
   fi
 done
 [ -z "$missing" ] && exit 0
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=""
 elif command -v sudo >/dev/null 2>&1; then
@@ -25,5 +24,6 @@ else
   echo "Then run make again." >&2
   exit 1
 fi
+echo "Installing:$missing"
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing

@@ -1,17 +1,47 @@
 #include "app/command_line.h"
 
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace vardeks {
 
 // Changed: docs/decisions.md#help-and-version
 ProgramRequest ParseProgramArguments(std::span<const char* const> arguments) {
   ProgramRequest request;
-  for (std::string_view argument : arguments) {
-    if (argument == "--help") return {ProgramAction::kUsage, std::nullopt, ""};
-    if (argument == "--version") return {ProgramAction::kVersion, std::nullopt, ""};
+  auto only = [](ProgramAction action, std::string wrong = "") {
+    ProgramRequest alone;
+    alone.action = action;
+    alone.wrong = std::move(wrong);
+    return alone;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    if (argument == "--help") return only(ProgramAction::kUsage);
+    if (argument == "--version") return only(ProgramAction::kVersion);
+    if (argument == "--no-replays") {
+      request.noReplays = true;
+      continue;
+    }
+    if (argument == "--verify-records") return only(ProgramAction::kVerifyRecords);
+    if (argument == "--verify") {
+      // Every argument after it is a file, whatever it looks like.
+      ProgramRequest verify = only(ProgramAction::kVerify);
+      verify.replays.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            arguments.end());
+      if (verify.replays.empty())
+        return only(ProgramAction::kWrongUse, "--verify (without a file)");
+      return verify;
+    }
+    if (argument == "--replay") {
+      if (i + 1 >= arguments.size())
+        return only(ProgramAction::kWrongUse, "--replay (without a file)");
+      request.action = ProgramAction::kReplay;
+      request.replays = {arguments[++i]};
+      continue;
+    }
     std::optional<terminal::TerminalRequest> terminal = terminal::ParseTerminalOption(argument);
-    if (!terminal) return {ProgramAction::kWrongUse, std::nullopt, std::string(argument)};
+    if (!terminal) return only(ProgramAction::kWrongUse, std::string(argument));
     request.terminal = terminal;
   }
   return request;
@@ -20,19 +50,28 @@ ProgramRequest ParseProgramArguments(std::span<const char* const> arguments) {
 std::string UsageText() {
   std::string choices = terminal::TerminalChoices();
   return "Usage: vardeks [--terminal[=" + choices +
-         "]]\n"
+         "]] [--no-replays] [--replay FILE]\n"
+         "       vardeks --verify FILE...\n"
+         "       vardeks --verify-records\n"
          "A minefield game in which the numbers count a knight's move away.\n"
          "\n"
          "  --terminal         play in this terminal, drawn as the terminal shows best\n"
          "  --terminal=NAME    play in this terminal, drawn as NAME: " +
          choices +
          "\n"
+         "  --no-replays       keep no replays of this run's games\n"
+         "  --replay FILE      watch a replay (Space pauses, + and - change the speed, Esc\n"
+         "                     leaves); the records are not touched\n"
+         "  --verify FILE...   play each replay at full speed without a display and say\n"
+         "                     whether it comes out as recorded\n"
+         "  --verify-records   check each time in vardeks.rec against its kept replay\n"
          "  --help             print this help and end\n"
          "  --version          print the version and end\n"
          "\n"
          "Without an option the game opens its window on the desktop's display; where there\n"
          "is none, it plays in the terminal it was started from. It keeps its records in\n"
-         "vardeks.rec in the current directory. More in the manual page: man 6 vardeks\n";
+         "vardeks.rec in the current directory, and the replays of its games in the folder\n"
+         "vardeks-replays beside it. More in the manual page: man 6 vardeks\n";
 }
 
 std::string VersionText() {
@@ -44,7 +83,9 @@ std::string VersionText() {
 
 std::string WrongUseText(const std::string& wrong) {
   return "vardeks: unknown option " + wrong +
-         " (known: --terminal[=" + terminal::TerminalChoices() + "], --help, --version)\n";
+         " (known: --terminal[=" + terminal::TerminalChoices() +
+         "], --no-replays, --replay FILE, --verify FILE..., --verify-records, --help, "
+         "--version)\n";
 }
 
 }  // namespace vardeks

@@ -6,12 +6,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/detect.h"
 
 namespace vardeks {
 
-enum class ProgramAction { kPlay, kUsage, kVersion, kWrongUse };
+enum class ProgramAction { kPlay, kUsage, kVersion, kWrongUse, kReplay, kVerify, kVerifyRecords };
 
 struct ProgramRequest {
   ProgramAction action = ProgramAction::kPlay;
@@ -19,6 +20,10 @@ struct ProgramRequest {
   std::optional<terminal::TerminalRequest> terminal;
   // The argument not understood, for kWrongUse.
   std::string wrong;
+  // `--no-replays`: this run keeps no replays.
+  bool noReplays = false;
+  // `--replay FILE`: the replay to watch; `--verify FILE...`: the replays to check.
+  std::vector<std::string> replays;
 };
 
 // The arguments after the program's name.

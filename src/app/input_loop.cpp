@@ -1,5 +1,7 @@
 #include "app/input_loop.h"
 
+#include <optional>
+
 #include "board/cell_actions.h"
 #include "board/cell_geometry.h"
 #include "board/drawing.h"
@@ -91,7 +93,7 @@ void TrackPress(Game& g, std::int16_t buttons) {
   MouseFunction(g, MouseFunctionNumber::kHide);
   ToggleCellCursor(g, cell.column, cell.row);
   if (cell.column == g.cursorColumn && cell.row == g.cursorRow) {
-    Act(g, PressActionFor(pressButtons, g.computerCounts, g.layerVariant));
+    Act(g, PressActionFor(pressButtons, VariantOf(g).variant));
   } else {
     g.cursorColumn = cell.column;
     g.cursorRow = cell.row;
@@ -107,11 +109,11 @@ void PlacePointerOnCurrentCell(Game& g) {
   MouseFunction(g, MouseFunctionNumber::kPlace, g.pointerX, g.pointerY);
 }
 
-KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
-                       std::int16_t layerVariant) {
-  if (key.empty()) return KeyAction::kNone;
-  bool markingVariant = computerCounts != 0 && layerVariant != 0;
-  switch (static_cast<unsigned char>(key[0])) {
+KeyAction KeyActionFor(PcKey key, GameVariant variant) {
+  const VariantTraits& v = TraitsOf(variant);
+  // Where the computer counts the layer, the first button places pieces.
+  bool markingVariant = v.layered && v.computerCounts;
+  switch (key.code) {
     case 'D':
     case 'd':
       return KeyAction::kMark;
@@ -120,9 +122,9 @@ KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
       return markingVariant ? KeyAction::kMark : KeyAction::kUncover;
     case 'S':
     case 's':
-      return layerVariant ? KeyAction::kFinish : KeyAction::kUncoverAround;
+      return v.layered ? KeyAction::kFinish : KeyAction::kUncoverAround;
     case key::kEnter:
-      return layerVariant ? KeyAction::kFinish : KeyAction::kUncover;
+      return v.layered ? KeyAction::kFinish : KeyAction::kUncover;
     case key::kEsc:
       return KeyAction::kAbandon;
     case key::kSpace:
@@ -134,30 +136,41 @@ KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
   }
 }
 
-KeyAction PressActionFor(std::int16_t pressButtons, std::int16_t computerCounts,
-                         std::int16_t layerVariant) {
+KeyAction PressActionFor(std::int16_t pressButtons, GameVariant variant) {
   switch (pressButtons) {
     case kLeftButton:
-      return KeyActionFor("A", computerCounts, layerVariant);
+      return KeyActionFor(PcKey::Char('A'), variant);
     case kRightButton:
       return KeyAction::kMark;
     case kBothButtons:
-      return KeyActionFor("S", computerCounts, layerVariant);
+      return KeyActionFor(PcKey::Char('S'), variant);
     default:
       return KeyAction::kNone;
   }
 }
 
-bool MoveCursor(std::int16_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
+bool MoveCursor(std::uint8_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
                 std::int16_t& cursorColumn, std::int16_t& cursorRow) {
-  std::int16_t moveCode = static_cast<std::int16_t>(scanCode - 70);
-  // Keypad minus and plus (4 and 8) sit inside the range but have both low bits clear.
-  if (moveCode < 1 || moveCode > 11 || (moveCode & 3) == 0) return false;
-  if (moveCode < 4 && cursorRow > 1) --cursorRow;
-  if (moveCode > 8 && cursorRow < fieldHeight) ++cursorRow;
-  if ((moveCode & 3) == 1 && cursorColumn > 1) --cursorColumn;
-  if ((moveCode & 3) == 3 && cursorColumn < fieldWidth) ++cursorColumn;
-  return true;
+  // The keypad's cursor keys around its 5; keypad minus and plus, between them, move nothing.
+  struct CursorMove {
+    std::uint8_t scan;
+    std::int8_t columns;
+    std::int8_t rows;
+  };
+  constexpr CursorMove kCursorMoves[] = {
+      {scan::kHome, -1, -1}, {scan::kUp, 0, -1},    {scan::kPgUp, 1, -1},
+      {scan::kLeft, -1, 0},  {scan::kCenter, 0, 0}, {scan::kRight, 1, 0},
+      {scan::kEnd, -1, 1},   {scan::kDown, 0, 1},   {scan::kPgDn, 1, 1},
+  };
+  for (const CursorMove& move : kCursorMoves) {
+    if (move.scan != scanCode) continue;
+    if (move.rows < 0 && cursorRow > 1) --cursorRow;
+    if (move.rows > 0 && cursorRow < fieldHeight) ++cursorRow;
+    if (move.columns < 0 && cursorColumn > 1) --cursorColumn;
+    if (move.columns > 0 && cursorColumn < fieldWidth) ++cursorColumn;
+    return true;
+  }
+  return false;
 }
 
 void InputPass(Game& g) {
@@ -174,14 +187,12 @@ void InputPass(Game& g) {
       if (read.buttons != 0) TrackPress(g, read.buttons);
       break;
     }
-    std::string key = g.platform.PollKey();
-    if (key.empty()) continue;
+    std::optional<PcKey> key = KeyOfText(g.platform.PollKey());
+    if (!key) continue;
     HideCurrentCell(g);
-    KeyAction action = KeyActionFor(key, g.computerCounts, g.layerVariant);
+    KeyAction action = KeyActionFor(*key, VariantOf(g).variant);
     if (action == KeyAction::kMove) {
-      auto scanCode =
-          static_cast<std::int16_t>(key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);
-      if (MoveCursor(scanCode, g.fieldWidth, g.fieldHeight, g.cursorColumn, g.cursorRow)) {
+      if (MoveCursor(key->scan, g.fieldWidth, g.fieldHeight, g.cursorColumn, g.cursorRow)) {
         PlacePointerOnCurrentCell(g);
       }
     } else {

@@ -3,7 +3,9 @@
 // event of the mouse or the keyboard, hide the current cell again, and act on the event.
 
 #include <cstdint>
-#include <string>
+
+#include "game/game_variant.h"
+#include "platform/input/pc_key.h"
 
 namespace vardeks {
 
@@ -26,18 +28,16 @@ enum class KeyAction {
   kAroundAndMark,  // UncoverAround, then MarkCell
   kMove,           // cursor movement by the scan code
 };
-KeyAction KeyActionFor(const std::string& key, std::int16_t computerCounts,
-                       std::int16_t layerVariant);
+KeyAction KeyActionFor(PcKey key, GameVariant variant);
 
 // What a press does when all buttons went up on the cell where it began, by the buttons that
 // were down at some time during it.
-KeyAction PressActionFor(std::int16_t pressButtons, std::int16_t computerCounts,
-                         std::int16_t layerVariant);
+KeyAction PressActionFor(std::int16_t pressButtons, GameVariant variant);
 
 // The current cell after an extended key: blocked parts of a diagonal are dropped, there is
 // no wrap-around. False for the keys that are no cursor keys (keypad 5 is one: it moves
 // nothing, but the pointer is put back on the current cell).
-bool MoveCursor(std::int16_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
+bool MoveCursor(std::uint8_t scanCode, std::int16_t fieldWidth, std::int16_t fieldHeight,
                 std::int16_t& cursorColumn, std::int16_t& cursorRow);
 
 }  // namespace vardeks

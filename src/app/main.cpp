@@ -11,11 +11,14 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/replay_verify.h"
 #include "app/startup.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/terminal/terminal_backend.h"
+#include "records/record_layout.h"
+#include "replays/replay_folder.h"
 
 namespace {
 
@@ -40,8 +43,28 @@ int main(int argc, char** argv) {
     case vardeks::ProgramAction::kWrongUse:
       PrintAll(stderr, vardeks::WrongUseText(request.wrong));
       return 2;
+    case vardeks::ProgramAction::kVerify:
+    case vardeks::ProgramAction::kVerifyRecords: {
+      std::string lines;
+      int status = request.action == vardeks::ProgramAction::kVerify
+                       ? vardeks::VerifyReplayFiles(request.replays, lines)
+                       : vardeks::VerifyRecords(std::string(vardeks::kRecordsFileName),
+                                                std::string(vardeks::kReplayFolderName), lines);
+      return PrintAll(stdout, lines) ? status : 1;
+    }
     case vardeks::ProgramAction::kPlay:
+    case vardeks::ProgramAction::kReplay:
       break;
+  }
+  // A replay to watch is read before any screen opens: one it refuses is said on the console.
+  std::optional<vardeks::Replay> replay;
+  if (request.action == vardeks::ProgramAction::kReplay) {
+    std::string error;
+    replay = vardeks::LoadReplayFile(request.replays.front(), error);
+    if (!replay) {
+      std::fprintf(stderr, "vardeks: %s: %s\n", request.replays.front().c_str(), error.c_str());
+      return vardeks::kReplayRefused;
+    }
   }
   auto set = [](const char* name) {
     const char* value = std::getenv(name);
@@ -66,8 +89,14 @@ int main(int argc, char** argv) {
   } else {
     backend = vardeks::CreateSdlBackend();
   }
-  vardeks::Platform platform(*backend);
+  vardeks::PlatformOptions options;
+  if (replay) options.mouseInstalled = replay->mouseInstalled;
+  vardeks::Platform platform(*backend, options);
   if (inTerminal != nullptr) inTerminal->Serve(platform);
   auto game = std::make_unique<vardeks::Game>(platform);
+  if (replay) return vardeks::WatchReplay(*game, *replay);
+  vardeks::ReplayKeeping replays;
+  replays.keep = !request.noReplays;
+  game->replays = &replays;
   return vardeks::RunProgram(*game);
 }

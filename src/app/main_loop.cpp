@@ -1,13 +1,17 @@
 #include "app/main_loop.h"
 
 #include "app/input_loop.h"
+#include "app/replay_game.h"
 #include "board/end_of_game.h"
 #include "board/new_game.h"
 #include "game/game.h"
+#include "game/game_variant.h"
+#include "game/level.h"
 #include "menus/custom_field_dialog.h"
 #include "menus/level_menu.h"
 #include "menus/variant_menu.h"
 #include "platform/errors.h"
+#include "platform/files/file_service.h"
 #include "platform/platform.h"
 #include "records/hall_of_fame.h"
 #include "records/record_layout.h"
@@ -22,14 +26,15 @@ void StopClock(Game& g) {
   g.clockRunning = 0;
 }
 
-// One game from its set-up to the hall of fame.
+}  // namespace
+
 void PlayGame(Game& g) {
   NewGame(g);
   g.cursorColumn = static_cast<std::int16_t>(g.fieldWidth / 2 + 1);
   g.cursorRow = static_cast<std::int16_t>(g.fieldHeight / 2 + 1);
   PlacePointerOnCurrentCell(g);
   g.useCellCursor = static_cast<std::int16_t>(~g.mousePresent);
-  if (g.layerVariant) {
+  if (VariantOf(g).layered) {
     g.clockRunning = -1;
     g.platform.ClockOn();
   }
@@ -44,74 +49,86 @@ void PlayGame(Game& g) {
   }
   StopClock(g);
   g.endResult = g.gameState < kGameOver ? 0 : EndOfGame(g, g.cursorColumn, g.cursorRow);
-  if (g.endResult & g.level) {
-    HallOfFame(g, RecordTableIndex(g.level, g.computerCounts, g.layerVariant), g.clockSeconds);
+  if (EntersHallOfFame(g.endResult, LevelOf(g))) {
+    HallOfFame(g, RecordTableIndex(LevelOf(g), VariantOf(g).variant), g.clockSeconds);
   }
 }
+
+namespace {
 
 // Until "Exit"; a quit request leaves it from wherever the game waits.
 void RunMenusAndGames(Game& g) {
   for (;;) {
-    if (g.level != 0) {
-      std::int16_t levelChoice = LevelMenuItem(g.level);
+    if (LevelOf(g) != Level::kCustom) {
+      std::int16_t levelChoice = LevelMenuItem(LevelOf(g));
       LevelMenu(g, levelChoice);
-      if (levelChoice == kLevelOptions) {
-        std::int16_t variantChoice = VariantItem(g.computerCounts, g.layerVariant);
+      if (levelChoice == level_item::kOptions) {
+        std::int16_t variantChoice = VariantItem(VariantOf(g).variant);
         VariantMenu(g, variantChoice);
         continue;
       }
-      if (levelChoice == kLevelExit) return;
-      g.level = LevelOfItem(levelChoice);
+      if (levelChoice == level_item::kExit) return;
+      StoreLevel(g, LevelOfItem(levelChoice));
     }
-    if (g.level <= 0) CustomFieldDialog(g);
-    if (g.level < 0) continue;
-    PlayGame(g);
+    if (!IsPreset(LevelOf(g))) CustomFieldDialog(g);
+    if (LevelOf(g) == Level::kUnconfirmedCustom) continue;
+    RecordGame(g);
   }
 }
 
 }  // namespace
 
-std::int16_t LevelMenuItem(std::int16_t level) {
-  return static_cast<std::int16_t>((level + 5) % 6 + 1);
+std::int16_t LevelMenuItem(Level level) {
+  return IsPreset(level) ? static_cast<std::int16_t>(level) : level_item::kCustom;
 }
 
-std::int16_t LevelOfItem(std::int16_t levelChoice) {
-  return static_cast<std::int16_t>((levelChoice + 1) % 6 - 1);
+Level LevelOfItem(std::int16_t levelChoice) {
+  return levelChoice == level_item::kCustom ? Level::kUnconfirmedCustom
+                                            : static_cast<Level>(levelChoice);
 }
 
-std::int16_t RecordTableIndex(std::int16_t level, std::int16_t computerCounts,
-                              std::int16_t layerVariant) {
-  return static_cast<std::int16_t>(level + 4 * computerCounts - 8 * layerVariant + 4);
+bool EntersHallOfFame(std::int16_t endResult, Level level) {
+  return endResult != 0 && IsPreset(level);
 }
 
 bool GameOver(Game& g) {
-  if (g.layerVariant) g.cellsToUncover = g.bombsLeft;
+  if (VariantOf(g).layered) g.cellsToUncover = g.bombsLeft;
   return (g.cellsToUncover == 0 && g.satisfiedCells == g.fieldWidth * g.fieldHeight) ||
          g.gameState != kGamePlaying;
 }
 
+// Changed: docs/decisions.md#exit-that-cannot-save-says-so
 void SaveOnExit(Game& g) {
-  bool saved = true;
+  std::string_view lost = g.platform.LostDisplay();
   try {
     SaveRecordsFile(g);
   } catch (const QuitRequest&) {
-    // Asked again while another copy holds the file: the player wants out now. What this
-    // run could not save stays unsaved; the file is left as the other copy leaves it.
-    saved = false;
+    // Asked again while another copy holds the file: the player wants out now, and is told
+    // what stays unsaved; the file is left as the other copy leaves it.
+    g.platform.ErrorLine(
+        "vardeks: " + NotSavedText(lost, g, "another copy kept " + std::string(kRecordsFileName)));
+    g.platform.End(1);
+  } catch (const FileError& error) {
+    throw FatalError(NotSavedText(lost, g, error.what()));
   }
+  FinishReplays(g);
   // A player whose screen went away learns on the console what became of the run.
-  if (!g.platform.LostDisplay().empty())
-    g.platform.ErrorLine(LostDisplayLine(g.platform.LostDisplay(), saved));
+  if (!lost.empty()) g.platform.ErrorLine(LostDisplayLine(lost));
   g.platform.End(0);
 }
 
-std::string LostDisplayLine(std::string_view lost, bool saved) {
+std::string LostDisplayLine(std::string_view lost) {
   std::string line = "vardeks: ";
   line += lost;
-  line += saved ? " was lost; the settings and this run's times are saved in "
-                : " was lost; nothing was saved, as another copy kept ";
+  line += " was lost; the settings and this run's times are saved in ";
   line += kRecordsFileName;
   return line;
+}
+
+std::string NotSavedText(std::string_view lost, const Records& records, std::string_view why) {
+  std::string text;
+  if (!lost.empty()) text = std::string(lost) + " was lost; ";
+  return text + WhatTheExitSaves(records) + " were not saved: " + std::string(why);
 }
 
 void MainLoop(Game& g) {

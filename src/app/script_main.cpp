@@ -1,5 +1,5 @@
 // vardeks-script: runs the game on the headless platform, driven by a script, and prints
-// what a test must see. See the README for the commands.
+// what a test must see. See docs/hacking.md for the commands.
 
 #include <unistd.h>
 #include <atomic>
@@ -9,19 +9,25 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "app/replay_game.h"
+#include "app/replay_verify.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
 #include "game/game.h"
 #include "platform/clock/system_clock.h"
+#include "platform/files/memory_file_service.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/screen_text.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_status.h"
 #include "platform/platform.h"
+#include "replays/replay_folder.h"
 
 namespace {
 
@@ -33,7 +39,9 @@ constexpr auto kRunawayLimit = std::chrono::seconds(10);
 
 int Usage(const std::string& why) {
   std::cerr << "vardeks-script: " << why << "\n"
-            << "usage: vardeks-script [--modes 11,4,3,2|none] [--no-mouse] [--seed N] SCRIPT\n";
+            << "usage: vardeks-script [--modes 11,4,3,2|none] [--no-mouse] [--absolute-pointer] "
+               "[--seed N] [--keep-replays] SCRIPT\n"
+            << "       vardeks-script --replay FILE\n";
   return kStatusUsage;
 }
 
@@ -76,18 +84,74 @@ class Watchdog {
   std::thread thread_;
 };
 
+std::uint64_t FrameFingerprint(const vardeks::Frame& frame) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (std::uint32_t pixel : frame.pixels) {
+    hash ^= pixel;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+// Plays a replay as --verify does, printing the screen each time it changed before the next
+// input on the tape: its picture's fingerprint, and its text when that changed too.
+int PlayReplay(const std::string& file) {
+  std::string error;
+  std::optional<vardeks::Replay> replay = vardeks::LoadReplayFile(file, error);
+  if (!replay) {
+    std::cerr << "vardeks-script: " << file << ": " << error << '\n';
+    return vardeks::kReplayRefused;
+  }
+  vardeks::HeadlessBackend backend;
+  vardeks::MemoryFileService files;
+  vardeks::PlatformOptions options;
+  options.mouseInstalled = replay->mouseInstalled;
+  options.files = &files;
+  vardeks::Platform platform(backend, options);
+  auto game = std::make_unique<vardeks::Game>(platform);
+  std::uint64_t lastFrame = 0;
+  std::vector<std::string> lastText;
+  auto show = [&](const std::string& where) {
+    std::uint64_t frame = FrameFingerprint(platform.RenderPresented());
+    if (frame == lastFrame) return;
+    lastFrame = frame;
+    std::printf("%s: frame %016llX\n", where.c_str(), static_cast<unsigned long long>(frame));
+    std::vector<std::string> text = vardeks::ScreenText(platform.screen);
+    if (text == lastText) return;
+    lastText = text;
+    for (const std::string& line : text)
+      std::printf("|%s\n", line.c_str());
+  };
+  int entries = 0;
+  vardeks::PlayedBack played = vardeks::PlayBack(*game, *replay, false, [&] {
+    show("line " +
+         std::to_string(vardeks::LineOfEntry(*replay, static_cast<std::size_t>(entries++))));
+  });
+  show("end");
+  vardeks::Verdict verdict = vardeks::JudgeReplay(*replay, played);
+  std::printf("%s: %s\n", verdict.holds ? "reproduced" : "FAILED", verdict.line.c_str());
+  return verdict.holds ? vardeks::kReplaysHold : vardeks::kReplayFails;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::set<int> modes{11, 4, 3, 2};
   vardeks::PlatformOptions options;
+  bool pointerPlaceable = true;
   std::string scriptName;
+  bool keepReplays = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--modes" && i + 1 < argc) {
+    if (arg == "--replay" && i + 1 < argc && argc == 3) return PlayReplay(argv[i + 1]);
+    if (arg == "--keep-replays") {
+      keepReplays = true;
+    } else if (arg == "--modes" && i + 1 < argc) {
       if (!ParseModes(argv[++i], modes)) return Usage("bad mode list");
     } else if (arg == "--no-mouse") {
       options.mouseInstalled = false;
+    } else if (arg == "--absolute-pointer") {
+      pointerPlaceable = false;
     } else if (arg == "--seed" && i + 1 < argc) {
       try {
         options.seed = std::stod(argv[++i]);
@@ -116,10 +180,12 @@ int main(int argc, char** argv) {
     return kStatusUsage;
   }
 
-  vardeks::HeadlessBackend backend(modes);
+  vardeks::HeadlessBackend backend(modes, pointerPlaceable);
   backend.SetWallClockStart(vardeks::LocalSecondsSinceMidnight());
   vardeks::Platform platform(backend, options);
   auto game = std::make_unique<vardeks::Game>(platform);
+  vardeks::ReplayKeeping replays;
+  if (keepReplays) game->replays = &replays;
   vardeks::ScriptRunner runner(std::move(commands), platform, backend, std::cout);
   runner.AddDump("state", [&](std::ostream& out) { vardeks::DumpState(*game, out); });
   runner.AddDump("board", [&](std::ostream& out) { vardeks::DumpBoard(*game, out); });

@@ -25,6 +25,8 @@ struct TableReader {
   }
 };
 
+}  // namespace
+
 void BuildCellImages(Game& g) {
   g.bombImageCaptured = 0;
   for (CellImage* image : {&g.hatchImage, &g.blankImage, &g.solidImage, &g.noiseImage}) {
@@ -39,8 +41,6 @@ void BuildCellImages(Game& g) {
     Word(g.noiseImage, word) = static_cast<std::int16_t>(std::floor(r * 65536) - 32768);
   }
 }
-
-}  // namespace
 
 void SelectDisplayMode(Game& g) {
   TableReader reader;

@@ -15,6 +15,9 @@ void StartUp(Game& g);
 // copied into the game; the no-display end when none can.
 void SelectDisplayMode(Game& g);
 
+// The hatch, blank, solid and noise images of the chosen mode; the noise is drawn at random.
+void BuildCellImages(Game& g);
+
 // The one-second clock event's handler: counts the game's seconds, up to 10000, and shows them.
 void clockTick(Game& g);
 

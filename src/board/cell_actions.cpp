@@ -34,7 +34,7 @@ void Flood(BoardState& b, const Settings& s, RuleOutput& out, int x, int y) {
     return;
   }
   if ((cell & countMask) != 0) return;
-  for (KnightOffset o : kFloodOrder)
+  for (KnightOffset o : NeighbourOrdersOf(s).flood)
     Flood(b, s, out, x + o.dx, y + o.dy);
 }
 
@@ -50,15 +50,17 @@ void ToggleMark(BoardState& b, std::int16_t& cell) {
 
 // Re-evaluates every cell that a mark at (x, y) changes: the cell itself, then its knight
 // neighbours. A marked cell is always satisfied; an unmarked one when its number equals its
-// marked neighbours.
-void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x, int y) {
+// marked neighbours. Ticking, each of them takes the tick of (x, y)'s mark.
+void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x, int y,
+                        MarkPurpose purpose) {
   bool markedHere = (BoardAt(b.board, x, y) & markBit) != 0;
-  for (KnightOffset o : kSelfFirstKnightOrder) {
+  const NeighbourOrders& orders = NeighbourOrdersOf(s);
+  for (KnightOffset o : orders.selfFirst) {
     int nx = x + o.dx;
     int ny = y + o.dy;
     if (!InField(s.fieldWidth, s.fieldHeight, nx, ny)) continue;
     std::int16_t& cell = BoardAt(b.board, nx, ny);
-    if (s.computerCounts == 1) {
+    if (purpose == MarkPurpose::kTick) {
       if (markedHere)
         cell |= tickBit;
       else
@@ -68,7 +70,7 @@ void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x
       cell &= ~satisfiedBit;
       --b.satisfiedCells;
     }
-    if ((cell & markBit) || MarkedNeighbours(b.board, nx, ny) == (cell & countMask)) {
+    if ((cell & markBit) || MarkedNeighbours(b.board, orders.count, nx, ny) == (cell & countMask)) {
       cell |= satisfiedBit;
       ++b.satisfiedCells;
     }
@@ -78,17 +80,16 @@ void UpdateSatisfaction(BoardState& b, const Settings& s, RuleOutput& out, int x
 
 }  // namespace
 
-void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+void UncoverCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                  std::int16_t row) {
   std::int16_t& cell = BoardAt(b.board, column, row);
-  if (s.layerVariant) {
+  if (VariantOf(s).layered) {
     if (cell & markBit) {
       // Without counting by computer this ticks the mark and its neighbours and keeps the
       // mark; with counting it takes the mark away.
       cell &= ~tickBit;
-      ++s.computerCounts;
-      MarkCell(b, s, out, column, row);
-      --s.computerCounts;
+      MarkCell(b, s, out, column, row,
+               s.computerCounts == 0 ? MarkPurpose::kTick : MarkPurpose::kMark);
     } else {
       cell ^= tickBit;
       out.Cell(column, row);
@@ -107,30 +108,34 @@ void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t colum
   Flood(b, s, out, column, row);
 }
 
-void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column, std::int16_t row) {
+void MarkCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
+              std::int16_t row, MarkPurpose purpose) {
   std::int16_t& cell = BoardAt(b.board, column, row);
-  if (!((cell & markBit) || !(cell & openBit) || s.layerVariant)) return;
-  if (!s.layerVariant) cell &= ~openBit;
-  if (s.computerCounts <= 0) {
+  bool layered = VariantOf(s).layered;
+  if (!((cell & markBit) || !(cell & openBit) || layered)) return;
+  if (!layered) cell &= ~openBit;
+  if (purpose == MarkPurpose::kMark && s.computerCounts <= 0) {
     ToggleMark(b, cell);
     out.BombCounter();
   }
-  if (s.layerVariant)
-    UpdateSatisfaction(b, s, out, column, row);
+  if (layered)
+    UpdateSatisfaction(b, s, out, column, row, purpose);
   else
     out.Cell(column, row);
 }
 
-void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+void UncoverAround(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                    std::int16_t row) {
   std::int16_t cell = BoardAt(b.board, column, row);
-  if (s.layerVariant || !(cell & openBit) || (cell & markBit)) return;
+  const VariantTraits& variant = VariantOf(s);
+  if (variant.layered || !(cell & openBit) || (cell & markBit)) return;
+  const KnightOrder& order = NeighbourOrdersOf(variant.neighbourhood).count;
   // Plain marks only: a crossed-out mark is known to be wrong.
   std::int16_t marks = CountNeighbours(
-      b.board, kKnightOrder, column, row,
+      b.board, order, column, row,
       [](int, int, std::int16_t word) { return (word & markBit) && !(word & openBit); });
-  if (marks != (cell & countMask) && s.computerCounts != 0) return;
-  for (KnightOffset o : kKnightOrder) {
+  if (marks != (cell & countMask) && variant.computerCounts) return;
+  for (KnightOffset o : order) {
     auto nx = static_cast<std::int16_t>(column + o.dx);
     auto ny = static_cast<std::int16_t>(row + o.dy);
     // Tested when its turn comes: an earlier neighbour's flood may have reached it.
@@ -166,7 +171,7 @@ void UncoverCell(Game& g, std::int16_t column, std::int16_t row) {
 
 void MarkCell(Game& g, std::int16_t column, std::int16_t row) {
   ScreenOutput out(g);
-  rules::MarkCell(g, g, out, column, row);
+  rules::MarkCell(g, g, out, column, row, MarkPurpose::kMark);
 }
 
 void UncoverAround(Game& g, std::int16_t column, std::int16_t row) {

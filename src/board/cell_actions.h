@@ -24,14 +24,19 @@ class RuleOutput {
   ~RuleOutput() = default;
 };
 
+// What a mark action is for. The player's mark sets the mark or takes it away. Uncovering a
+// marked cell in a layered variant without counting by computer goes through the same action
+// to tick the cell and its knight neighbours inside the field, and leaves the mark.
+enum class MarkPurpose { kMark, kTick };
+
 // Changed: docs/decisions.md#coordinates-by-value
-// The rules on the board and settings alone. `computerCounts` is changed for the length of
-// one inner call and restored.
+// The rules on the board and settings alone.
 namespace rules {
-void UncoverCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+void UncoverCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                  std::int16_t row);
-void MarkCell(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column, std::int16_t row);
-void UncoverAround(BoardState& b, Settings& s, RuleOutput& out, std::int16_t column,
+void MarkCell(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
+              std::int16_t row, MarkPurpose purpose);
+void UncoverAround(BoardState& b, const Settings& s, RuleOutput& out, std::int16_t column,
                    std::int16_t row);
 }  // namespace rules
 

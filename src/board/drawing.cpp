@@ -74,16 +74,16 @@ void DrawBomb(Game& g, PixelPoint at) {
 
 }  // namespace
 
-CellLook LookOf(std::int16_t word, std::int16_t layerVariant, std::int16_t computerCounts) {
+CellLook LookOf(std::int16_t word, bool layered, bool computerCounts) {
   bool marked = (word & markBit) != 0;
   bool open = (word & openBit) != 0;
-  if (marked && open) return layerVariant ? CellLook::kLayeredMark : CellLook::kCrossedOut;
+  if (marked && open) return layered ? CellLook::kLayeredMark : CellLook::kCrossedOut;
   if (marked) return CellLook::kPlainMark;
   if (!open) return CellLook::kCovered;
   if (word & bombBit) return CellLook::kBomb;
-  if (!layerVariant) return CellLook::kNumber;
+  if (!layered) return CellLook::kNumber;
   // The computer's verdict decides with counting by computer, the player's ticks without.
-  std::int16_t finished = computerCounts == -1 ? satisfiedBit : tickBit;
+  std::int16_t finished = computerCounts ? satisfiedBit : tickBit;
   return (word & finished) ? CellLook::kNumber : CellLook::kUnfinishedNumber;
 }
 
@@ -91,7 +91,8 @@ void DrawCell(Game& g, std::int16_t column, std::int16_t row) {
   ClockHeld held(g);
   PixelPoint at = CellImageCorner(g, g, column, row);
   std::int16_t word = BoardAt(g.board, column, row);
-  CellLook look = LookOf(word, g.layerVariant, g.computerCounts);
+  const VariantTraits& variant = VariantOf(g);
+  CellLook look = LookOf(word, variant.layered, variant.computerCounts);
   switch (look) {
     case CellLook::kLayeredMark:
       Put(g, at, g.blankImage);
@@ -110,6 +111,7 @@ void DrawCell(Game& g, std::int16_t column, std::int16_t row) {
     case CellLook::kBomb:
     case CellLook::kNumber:
     case CellLook::kUnfinishedNumber:
+    case CellLook::kNoise:
       break;
   }
   // An uncovered cell stands on a blank image; where the picture that follows covers the

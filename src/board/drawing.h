@@ -4,22 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/screen/screen_pictures.h"
+
 namespace vardeks {
 
 struct Game;
 
-// Which picture a cell word gets.
-enum class CellLook {
-  kCovered,           // the hatch
-  kPlainMark,         // solid
-  kCrossedOut,        // a box with a cross: a plain mark that was uncovered
-  kLayeredMark,       // a disc: a piece of the layer
-  kBomb,              // the bomb picture
-  kNumber,            // blank, with the number (a blank for 0)
-  kUnfinishedNumber,  // the hatch inverted, with the number
-};
-
-CellLook LookOf(std::int16_t word, std::int16_t layerVariant, std::int16_t computerCounts);
+// Which picture a cell word gets; the explosion's noise is no cell word's.
+CellLook LookOf(std::int16_t word, bool layered, bool computerCounts);
 
 // Draws the field cell from its word, keeping the clock from printing in between.
 void DrawCell(Game& g, std::int16_t column, std::int16_t row);

@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <optional>
 
 #include "board/cell_geometry.h"
 #include "board/drawing.h"
 #include "board/knight_orders.h"
 #include "game/game.h"
 #include "mouse/mouse_call.h"
-#include "platform/input/keyboard.h"
 #include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
@@ -24,17 +23,16 @@ namespace {
 
 // One key, or the mouse's buttons when none was typed: the right button (also with the
 // left) is Esc, the left alone Enter.
-std::string ReadAnswer(Game& g) {
-  std::string key = g.platform.PollKey();
-  if (!key.empty()) return key;
+std::optional<PcKey> ReadAnswer(Game& g) {
+  if (std::optional<PcKey> key = KeyOfText(g.platform.PollKey())) return key;
   std::int16_t buttons = ReadMouse(g).buttons;
-  if (buttons & kRightButton) return KeyText(PcKey::Char(key::kEsc));
-  if (buttons & kLeftButton) return KeyText(PcKey::Char(key::kEnter));
-  return key;
+  if (RightButtonDown(buttons)) return PcKey::Char(key::kEsc);
+  if (LeftButtonDown(buttons)) return PcKey::Char(key::kEnter);
+  return std::nullopt;
 }
 
-bool Ends(const std::string& key) {
-  return key == KeyText(PcKey::Char(key::kEnter)) || key == KeyText(PcKey::Char(key::kEsc));
+bool Ends(std::optional<PcKey> key) {
+  return key == PcKey::Char(key::kEnter) || key == PcKey::Char(key::kEsc);
 }
 
 void PutNoise(Game& g, int x, int y) {
@@ -81,7 +79,7 @@ void ExplosionStep(Game& g, std::int16_t column, std::int16_t row) {
 }
 
 std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
-  if (g.gameState == kGameOver && g.layerVariant) return -1;
+  if (g.gameState == kGameOver && VariantOf(g).layered) return -1;
   bool lost = g.gameState != kGamePlaying;
   if (!lost) {
     g.bombsLeft = -32768;
@@ -94,18 +92,18 @@ std::int16_t EndOfGame(Game& g, std::int16_t column, std::int16_t row) {
   });
   // Keys typed during the game do not end the wait.
   DiscardTypedKeys(g.platform);
-  std::string key;
+  std::optional<PcKey> key;
   for (int frame = 0;; frame = std::min(frame + 1, 1 << 20)) {
     if (lost) ExplosionStep(g, column, row);
     key = ReadAnswer(g);
     if (Ends(key)) break;
-    if (lost && key.empty()) g.platform.Pause(ExplosionPause(frame));
+    if (lost && !key) g.platform.Pause(ExplosionPause(frame));
   }
   // The press that answered must not reach the next screen; each read is an input call, so
   // the platform sleeps between them.
-  while (ReadMouse(g).buttons & kBothButtons) {
+  while (AnyButtonDown(ReadMouse(g).buttons)) {
   }
-  return key == KeyText(PcKey::Char(key::kEnter)) ? -1 : 0;
+  return key == PcKey::Char(key::kEnter) ? -1 : 0;
 }
 
 }  // namespace vardeks

@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "game/cell_image.h"
+#include "game/game_variant.h"
 #include "game/settings.h"
 
 namespace vardeks {
@@ -18,6 +19,7 @@ struct Game;
 // Won, plain: every bomb shows as a mark; layered without counting: every cell is ticked.
 template <typename Visit>
 void ForEachFinalChange(Board& board, const Settings& s, std::int16_t lost, Visit visit) {
+  const VariantTraits& variant = VariantOf(s);
   for (int y = 1; y <= s.fieldHeight; ++y) {
     for (int x = 1; x <= s.fieldWidth; ++x) {
       std::int16_t& cell = BoardAt(board, x, y);
@@ -29,10 +31,10 @@ void ForEachFinalChange(Board& board, const Settings& s, std::int16_t lost, Visi
           visit(x, y, [&cell] { cell = static_cast<std::int16_t>((cell & ~markBit) | openBit); });
         else if (!bomb && marked)
           visit(x, y, [&cell] { cell |= openBit; });
-      } else if (!s.layerVariant) {
+      } else if (!variant.layered) {
         if (bomb && (!marked || open))
           visit(x, y, [&cell] { cell = static_cast<std::int16_t>((cell & ~openBit) | markBit); });
-      } else if (!s.computerCounts) {
+      } else if (!variant.computerCounts) {
         if (!(cell & tickBit)) visit(x, y, [&cell] { cell |= tickBit; });
       }
     }

@@ -4,8 +4,8 @@
 
 namespace vardeks {
 
-std::int16_t MarkedNeighbours(const Board& board, int x, int y) {
-  return CountNeighbours(board, kKnightOrder, x, y,
+std::int16_t MarkedNeighbours(const Board& board, const KnightOrder& order, int x, int y) {
+  return CountNeighbours(board, order, x, y,
                          [](int, int, std::int16_t word) { return (word & markBit) != 0; });
 }
 

@@ -84,11 +84,12 @@ void LayBombs(Board& board, const Settings& s,
 }
 
 void CountBombs(Board& board, const Settings& s) {
+  const KnightOrder& order = NeighbourOrdersOf(s).count;
   // Cells already counted hold 0 to 8, so they never count as bombs.
   ForEachFieldCell(s, [&](int x, int y) {
     std::int16_t& cell = BoardAt(board, x, y);
     if (cell == kBareBomb) return;
-    cell = CountNeighbours(board, kKnightOrder, x, y,
+    cell = CountNeighbours(board, order, x, y,
                            [](int, int, std::int16_t word) { return word == kBareBomb; });
   });
 }
@@ -102,11 +103,12 @@ std::int16_t BuildLayeredPuzzle(Board& board, const Settings& s,
   // Changed: docs/decisions.md#decoy-adds-at-most-one
   double share = std::min(1.0, static_cast<double>(s.bombCount) / cells);
   std::int16_t satisfied = 0;
+  const KnightOrder& order = NeighbourOrdersOf(s).mirrored;
   ForEachFieldCell(s, [&](int x, int y) {
     std::int16_t& cell = BoardAt(board, x, y);
     if (cell == kBareBomb) {
       std::int16_t word = 0;
-      for (KnightOffset o : kMirroredKnightOrder)
+      for (KnightOffset o : order)
         if (InField(s.fieldWidth, s.fieldHeight, x + o.dx, y + o.dy))
           word = Word16(word + static_cast<int>(std::floor(rnd() + share)));
       cell = word;
@@ -144,7 +146,7 @@ void NewGame(Game& g) {
 
   CountBombs(g.board, g);
   int cells = g.fieldWidth * g.fieldHeight;
-  if (g.layerVariant)
+  if (VariantOf(g).layered)
     g.satisfiedCells = BuildLayeredPuzzle(g.board, g, [&g] { return g.platform.Rnd(); });
   else
     g.satisfiedCells = Word16(cells);

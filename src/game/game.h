@@ -17,6 +17,7 @@
 namespace vardeks {
 
 class Platform;
+struct ReplayKeeping;
 
 struct Game : Settings, DisplayGeometry, BoardState, FieldPlacement, PlayInput, Records {
   explicit Game(Platform& p) : platform(p) {}
@@ -24,6 +25,8 @@ struct Game : Settings, DisplayGeometry, BoardState, FieldPlacement, PlayInput, 
   // The screen, keyboard, clock and random source the game draws and reads through.
   Platform& platform;
   MouseCallState mouse;
+  // Where the replays of this run's games are kept; none are recorded without it.
+  ReplayKeeping* replays = nullptr;
 };
 
 }  // namespace vardeks

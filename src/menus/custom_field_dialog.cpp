@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "game/game.h"
+#include "game/level.h"
 #include "menus/menu_frame.h"
-#include "platform/input/keyboard.h"
 #include "platform/input/mouse_driver.h"
 #include "platform/input/pc_key.h"
 #include "platform/platform.h"
@@ -129,65 +130,98 @@ DialogMouse ReadDialogMouse(std::int16_t selection, std::int16_t buttons, std::i
                             std::int16_t y) {
   // Kept: docs/decisions.md#pointer-far-from-row-steps
   if (y < kBandTop) {
-    return {ExtendedKey(scan::kUp), selection, true, SpotX(selection),
+    return {PcKey::Extended(scan::kUp), selection, true, SpotX(selection),
             static_cast<std::int16_t>(y + kWalkBack)};
   }
   if (y > kBandBottom) {
-    return {ExtendedKey(scan::kDown), selection, true, SpotX(selection),
+    return {PcKey::Extended(scan::kDown), selection, true, SpotX(selection),
             static_cast<std::int16_t>(y - kWalkBack)};
   }
   auto candidate = static_cast<std::int16_t>((x + 48) / 96);
   // Held in the band the button is Enter, and Enter moves nothing.
-  if (buttons & kLeftButton) return {KeyText(PcKey::Char(key::kEnter)), candidate, false, 0, 0};
+  if (LeftButtonDown(buttons)) return {PcKey::Char(key::kEnter), candidate, false, 0, 0};
   // A code that changes no value, so that the move to another item is still carried out.
-  if (candidate != selection) return {ExtendedKey(scan::kCenter), candidate, false, 0, 0};
-  return {"", candidate, false, 0, 0};
+  if (candidate != selection) return {PcKey::Extended(scan::kCenter), candidate, false, 0, 0};
+  return {std::nullopt, candidate, false, 0, 0};
+}
+
+DialogPointer ReadDialogPointer(PointerNews news) {
+  constexpr DialogPointer kNothing{0, scan::kCenter, false};
+  if (news.cell.row == kDialogRow) {
+    if (!news.moved && !news.clicked) return kNothing;
+    std::int16_t item = ItemOnRow(kDialogItems, news.cell);
+    bool wayOut = item == kDialogMainMenu || item == kDialogPlay;
+    return {item, scan::kCenter, news.clicked && wayOut};
+  }
+  bool above = news.cell.row == kDialogRow - 1;
+  if (!news.clicked || (!above && news.cell.row != kDialogRow + 1)) return kNothing;
+  for (std::int16_t item = kDialogWidth; item <= kDialogBombs; ++item) {
+    const MenuItem& shown = kDialogItems[static_cast<std::size_t>(item - 1)];
+    auto valueFirst = static_cast<std::int16_t>(shown.column + shown.text.size());
+    if (news.cell.column >= valueFirst && news.cell.column <= ColumnsOf(shown).last)
+      return {item, above ? scan::kUp : scan::kDown, false};
+  }
+  return kNothing;
 }
 
 void CustomFieldDialog(Game& g) {
-  std::int16_t selection = g.level != 0 ? kDialogMainMenu : kDialogPlay;
+  std::int16_t selection = LevelOf(g) == Level::kCustom ? kDialogPlay : kDialogMainMenu;
   std::int16_t highlighted = OpenMenuScreen(g, kDialogItems, selection);
   ResetMouse(g);
   HideMouse(g);
   PlaceMouse(g, SpotX(selection), kSpotY);
+  const bool absolute = PointerIsAbsolute(g);
+  PointerSeen seen{SpotX(selection), kSpotY};
+  auto moveTo = [&](std::int16_t candidate) {
+    selection = Clamp(candidate, kDialogMainMenu, kItems);
+    if (selection != highlighted) {
+      DrawMenuItem(g, kDialogItems, highlighted, selection);
+      highlighted = selection;
+      // Lowering the width or height leaves the count alone until its item is reached.
+      // Kept: docs/decisions.md#bomb-count-left-until-reached
+      if (selection == kDialogBombs) KeepBombsBelowCells(g);
+    }
+    if (!absolute) PlaceMouse(g, SpotX(selection), kSpotY);
+  };
   std::int16_t buttons = 0, x = 0, y = 0;
   for (;;) {
-    std::string key = g.platform.PollKey();
+    std::optional<PcKey> key = KeyOfText(g.platform.PollKey());
     std::int16_t candidate = selection;
-    if (key.empty()) {
+    bool choose = false;
+    if (!key) {
       ReadMouse(g, buttons, x, y);
-      DialogMouse mouse = ReadDialogMouse(selection, buttons, x, y);
-      key = mouse.key;
-      candidate = mouse.candidate;
-      if (mouse.placePointer) PlaceMouse(g, mouse.placeX, mouse.placeY);
-    }
-    if (!key.empty() && key[0] == '\0') {
-      ApplyDialogKey(g, selection, static_cast<std::uint8_t>(key.back()), candidate);
-      if (candidate != selection) {
-        selection = Clamp(candidate, kDialogMainMenu, kItems);
-        if (selection != highlighted) {
-          DrawMenuItem(g, kDialogItems, highlighted, selection);
-          highlighted = selection;
-          // Lowering the width or height leaves the count alone until its item is reached.
-          // Kept: docs/decisions.md#bomb-count-left-until-reached
-          if (selection == kDialogBombs) KeepBombsBelowCells(g);
+      if (absolute) {
+        // The item is selected first, so that a step acts on the value the player pointed at.
+        DialogPointer pointer = ReadDialogPointer(FollowPointer(seen, buttons, x, y));
+        if (pointer.item != 0) {
+          if (pointer.item != selection) moveTo(pointer.item);
+          candidate = selection;
+          key = PcKey::Extended(pointer.scan);
+          choose = pointer.choose;
         }
-        PlaceMouse(g, SpotX(selection), kSpotY);
+      } else {
+        DialogMouse mouse = ReadDialogMouse(selection, buttons, x, y);
+        key = mouse.key;
+        candidate = mouse.candidate;
+        if (mouse.placePointer) PlaceMouse(g, mouse.placeX, mouse.placeY);
       }
+    }
+    if (key && key->IsExtended()) {
+      ApplyDialogKey(g, selection, key->scan, candidate);
+      if (candidate != selection) moveTo(candidate);
       DrawMenuItem(g, kDialogItems, highlighted, selection);
     }
-    if (key == KeyText(PcKey::Char(key::kEnter)) &&
-        (selection == kDialogMainMenu || selection == kDialogPlay))
-      break;
+    if (key == PcKey::Char(key::kEnter)) choose = true;
+    if (choose && (selection == kDialogMainMenu || selection == kDialogPlay)) break;
   }
   if (selection == kDialogMainMenu) {
-    g.level = -1;  // Kept: docs/decisions.md#dialog-edits-stay
+    StoreLevel(g, Level::kUnconfirmedCustom);  // Kept: docs/decisions.md#dialog-edits-stay
   } else {
     // Changed: docs/decisions.md#play-never-full-of-bombs
     // A sweep of the mouse can jump from the width or height straight to "Play", past the
     // item that keeps the count in range; a field full of bombs would be lost at once.
     KeepBombsBelowCells(g);
-    g.level = 0;
+    StoreLevel(g, Level::kCustom);
   }
   LeaveMenu(g);
 }

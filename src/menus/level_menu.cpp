@@ -20,19 +20,6 @@ constexpr std::array<MenuItem, 7> kLevelItems{{
     {19, 39, "Exit"},
 }};
 
-struct PresetField {
-  std::int16_t width;
-  std::int16_t height;
-  std::int16_t bombs;
-};
-
-constexpr std::array<PresetField, 4> kPresetFields{{
-    {8, 8, 10},
-    {16, 16, 40},
-    {30, 16, 100},
-    {39, 22, 200},
-}};
-
 }  // namespace
 
 void LevelMenu(Game& g, std::int16_t& levelChoice) {
@@ -44,8 +31,8 @@ void LevelMenu(Game& g, std::int16_t& levelChoice) {
   LeaveMenu(g);
   // The custom field, the variants and the way out leave the field size as it was, so the
   // custom field dialog opens on the size last played or edited.
-  if (levelChoice >= kLevelBeginner && levelChoice <= kLevelProfessional) {
-    const PresetField& preset = kPresetFields[static_cast<std::size_t>(levelChoice - 1)];
+  if (auto level = static_cast<Level>(levelChoice); IsPreset(level)) {
+    PresetField preset = PresetFieldOf(level);
     g.fieldWidth = preset.width;
     g.fieldHeight = preset.height;
     g.bombCount = preset.bombs;

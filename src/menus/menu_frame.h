@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "game/settings.h"
@@ -24,10 +23,6 @@ struct MenuItem {
   std::int16_t Settings::*value = nullptr;
   std::string_view picture = {};
 };
-
-// The keys as the keyboard poll gives them: an extended key is NUL and its scan code.
-std::string ExtendedKey(std::uint8_t scan);
-bool IsExtendedKey(const std::string& key, std::uint8_t scan);
 
 // Draws item i (from 1) of the table: the highlight colour when it is the selection, the plain
 // colour otherwise; a number outside the table draws nothing.
@@ -57,8 +52,50 @@ constexpr std::int16_t WrapSelection(std::int16_t selection, std::int16_t n) {
   return selection;
 }
 
+// Changed: docs/decisions.md#absolute-pointer-chooses-the-word
+// Where the game cannot place the player's pointer (a terminal, a web page), the pointer is
+// where the player points: the menus then take the item under it instead of measuring how far
+// it moved from the item's spot, and never place it.
+bool PointerIsAbsolute(Game& g);
+
+// The character cell under a position of the text mode, 8 driver units a cell each way.
+struct TextCell {
+  std::int16_t row;
+  std::int16_t column;
+  friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+constexpr TextCell TextCellAt(std::int16_t x, std::int16_t y) {
+  return {static_cast<std::int16_t>(y / 8 + 1), static_cast<std::int16_t>(x / 8 + 1)};
+}
+
+// The columns an item takes on its row, its value included: first and last, from 1.
+struct ItemColumns {
+  std::int16_t first;
+  std::int16_t last;
+};
+ItemColumns ColumnsOf(const MenuItem& item);
+
+// The item on the cell's row whose text holds the cell, else the nearest one on that row (the
+// left one of two as near); 0 when no item stands on the row.
+std::int16_t ItemOnRow(std::span<const MenuItem> items, TextCell cell);
+
+// An absolute pointer from one read to the next: a move is a read at another position than
+// the one before, a click a read with the left button down after one without it.
+struct PointerSeen {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  bool leftDown = false;
+};
+struct PointerNews {
+  bool moved;
+  bool clicked;
+  TextCell cell;
+};
+PointerNews FollowPointer(PointerSeen& seen, std::int16_t buttons, std::int16_t x, std::int16_t y);
+
 // Up and Down, or the mouse's y, move the selection through the list with a wrap at both
-// ends; Enter or the left button ends the loop. `selection` is the caller's variable.
+// ends; Enter or the left button ends the loop. `selection` is the caller's variable. An
+// absolute pointer selects the item of the row it moves to, and a click there chooses it.
 void VerticalMenuLoop(Game& g, std::span<const MenuItem> items, std::int16_t& selection,
                       std::int16_t highlighted);
 

@@ -1,6 +1,7 @@
 #include "menus/variant_menu.h"
 
 #include <array>
+#include <optional>
 
 #include "game/game.h"
 #include "menus/menu_frame.h"
@@ -9,24 +10,12 @@ namespace vardeks {
 
 namespace {
 
-constexpr std::array<MenuItem, 4> kVariantItems{{
+// One line for each variant, in the order of their items.
+constexpr std::array<MenuItem, kVariantCount> kVariantItems{{
     {10, 34, "Trebolundavia"},
     {12, 19, "Trebolundavia without counting by computer"},
     {14, 35, "Trebolmasky"},
     {16, 20, "Trebolmasky without counting by computer"},
-}};
-
-// The odd items count for the player; items 3 and 4 are the layered family.
-struct VariantFlags {
-  std::int16_t computerCounts;
-  std::int16_t layerVariant;
-};
-
-constexpr std::array<VariantFlags, 4> kVariantFlags{{
-    {-1, 0},
-    {0, 0},
-    {-1, -1},
-    {0, -1},
 }};
 
 }  // namespace
@@ -39,11 +28,7 @@ void VariantMenu(Game& g, std::int16_t& variantChoice) {
   HideMouse(g);
   VerticalMenuLoop(g, kVariantItems, variantChoice, highlighted);
   LeaveMenu(g);
-  if (variantChoice >= 1 && variantChoice <= 4) {
-    const VariantFlags& flags = kVariantFlags[static_cast<std::size_t>(variantChoice - 1)];
-    g.computerCounts = flags.computerCounts;
-    g.layerVariant = flags.layerVariant;
-  }
+  if (std::optional<GameVariant> chosen = VariantOfItem(variantChoice)) StoreVariant(g, *chosen);
 }
 
 }  // namespace vardeks

@@ -58,6 +58,10 @@ class Backend {
   virtual double SecondsSinceMidnight() = 0;
   // The mouse driver placed the pointer (driver coordinates of the current mode).
   virtual void PointerPlaced(int x, int y) = 0;
+  // Whether PointerPlaced moves the player's own pointer, as a window system's can. Where it
+  // cannot (a terminal, a web page), the pointer stays where the player points, and the game
+  // reads it as an absolute position.
+  virtual bool CanPlacePointer() const = 0;
   // Line input starts or ends: characters then come as typed text.
   virtual void LineInput(bool active) = 0;
   // A line on the console the program was started from (before any mode is set).

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/input/pc_key.h"
 #include "platform/screen/render.h"
 
 namespace vardeks {
@@ -24,6 +26,7 @@ Platform::Platform(Backend& backend, PlatformOptions options)
       options_(std::move(options)),
       files_(options_.files != nullptr ? options_.files : &posixFiles_) {
   mouse_.SetScreen(screen.Mode().mouseWidth, screen.Mode().mouseHeight);
+  mouse_.SetPointerPlaceable(backend_.CanPlacePointer());
 }
 
 void Platform::SetMode(int number) {
@@ -40,11 +43,17 @@ void Platform::SetMode(int number) {
 
 // Input calls ----------------------------------------------------------------------------
 
-void Platform::StartInputCall() {
+void Platform::StartInputCall(TapeCall call) {
   backend_.Pump(*this);
   // Each request is raised once; requests that arrive together count as one.
   if (quitPending_) {
     quitPending_ = false;
+    if (recorder_) {
+      TapeEntry entry;
+      entry.call = call;
+      entry.quit = true;
+      Taped(entry);
+    }
     throw QuitRequest{};
   }
   clock_.Deliver(backend_.Now());
@@ -102,9 +111,19 @@ void Platform::Idle(Nanos deadline) {
 }
 
 std::string Platform::PollKey() {
-  StartInputCall();
+  if (player_ != nullptr) {
+    TapeEntry answer = Played(TapeCall::kKey);
+    return answer.key ? KeyText(*answer.key) : std::string();
+  }
+  callTicks_ = ticksRun_;
+  StartInputCall(TapeCall::kKey);
   std::optional<PcKey> key = keyboard_.Take();
   FinishInputCall(key.has_value());
+  if (recorder_) {
+    TapeEntry entry;
+    entry.key = key;
+    Taped(entry);
+  }
   return key ? KeyText(*key) : std::string();
 }
 
@@ -129,15 +148,15 @@ std::string Platform::ReadLine(std::size_t maxLength) {
   {
     LineInputScope scope(*this);
     for (;;) {
-      std::string key;
+      std::optional<PcKey> key;
       try {
-        key = PollKey();
+        key = KeyOfText(PollKey());
       } catch (QuitRequest& quit) {
         quit.typedLine = line;
         throw;
       }
-      if (key.empty() || key[0] == '\0') continue;
-      auto code = static_cast<std::uint8_t>(key[0]);
+      if (!key || key->IsExtended()) continue;
+      std::uint8_t code = key->code;
       if (code == key::kEnter) break;
       if (code == key::kBackspace || code == key::kEsc) {
         // Backspace takes back one character, Esc the whole line.
@@ -153,7 +172,7 @@ std::string Platform::ReadLine(std::size_t maxLength) {
       }
       if (code < key::kSpace || line.size() >= longest) continue;
       line.push_back(static_cast<char>(code));
-      screen.Print(key.substr(0, 1), false);
+      screen.Print(std::string(1, static_cast<char>(code)), false);
     }
   }
   screen.Print("", true);
@@ -161,41 +180,88 @@ std::string Platform::ReadLine(std::size_t maxLength) {
 }
 
 void Platform::WaitKeyOrTime(double seconds) {
+  if (player_ != nullptr) {
+    // The key that ended the wait is the next poll's answer on the tape.
+    if (paced_ && player_->Due() == nullptr) PaceFor(static_cast<Nanos>(seconds * kSecond));
+    Played(TapeCall::kPause);
+    return;
+  }
+  callTicks_ = ticksRun_;
   Nanos deadline = backend_.Now() + static_cast<Nanos>(seconds * kSecond);
   // Keys typed before the wait are for the next poll: counting only those that come during
   // it keeps a key left in the buffer from cutting every later wait short.
-  StartInputCall();
+  StartInputCall(TapeCall::kPause);
   std::uint64_t keysBefore = keysTyped_;
   while (keysTyped_ == keysBefore && backend_.Now() < deadline) {
     Idle(deadline);
-    StartInputCall();
+    StartInputCall(TapeCall::kPause);
+  }
+  if (recorder_) {
+    TapeEntry entry;
+    entry.call = TapeCall::kPause;
+    Taped(entry);
   }
 }
 
 void Platform::Pause(double seconds) {
-  Nanos deadline = backend_.Now() + static_cast<Nanos>(std::max(seconds, 0.0) * kSecond);
-  StartInputCall();
+  Nanos span = static_cast<Nanos>(std::max(seconds, 0.0) * kSecond);
+  if (player_ != nullptr) {
+    // The pause as the player saw it, unless the tape's next input came sooner.
+    if (paced_ && player_->Due() == nullptr) PaceFor(span);
+    Played(TapeCall::kPause);
+    return;
+  }
+  callTicks_ = ticksRun_;
+  Nanos deadline = backend_.Now() + span;
+  StartInputCall(TapeCall::kPause);
   std::uint64_t eventsBefore = eventsSeen_;
   while (eventsSeen_ == eventsBefore && backend_.Now() < deadline) {
     Present();
     backend_.Wait(*this, WakeBy(deadline));
-    StartInputCall();
+    StartInputCall(TapeCall::kPause);
   }
   idleCalls_ = 0;
+  if (recorder_) {
+    TapeEntry entry;
+    entry.call = TapeCall::kPause;
+    Taped(entry);
+  }
 }
 
 // Clock and random numbers -----------------------------------------------------------------
 
 double Platform::Timer() {
-  return std::floor(backend_.SecondsSinceMidnight() * 100.0) / 100.0;
+  if (player_ != nullptr) return Played(TapeCall::kTimer).hundredths / 100.0;
+  double hundredths = std::floor(backend_.SecondsSinceMidnight() * 100.0);
+  if (recorder_) {
+    TapeEntry entry;
+    entry.call = TapeCall::kTimer;
+    entry.hundredths = static_cast<std::int32_t>(hundredths);
+    callTicks_ = ticksRun_;
+    Taped(entry);
+  }
+  return hundredths / 100.0;
 }
 
 void Platform::DefineClockEvent(std::function<void()> handler) {
-  clock_.Define(std::move(handler));
+  clock_.Define([this, handler = std::move(handler)] {
+    ++ticksRun_;
+    if (handler) handler();
+  });
 }
 
 void Platform::ClockOn() {
+  if (player_ != nullptr) {
+    PlayClockCall([this](Nanos now) { clock_.On(now); });
+    return;
+  }
+  callTicks_ = ticksRun_;
   clock_.On(backend_.Now());
+  if (recorder_) {
+    TapeEntry entry;
+    entry.call = TapeCall::kClock;
+    Taped(entry);
+  }
 }
 
 void Platform::ClockOff() {
@@ -203,7 +269,17 @@ void Platform::ClockOff() {
 }
 
 void Platform::ClockSuspend() {
+  if (player_ != nullptr) {
+    PlayClockCall([this](Nanos now) { clock_.Suspend(now); });
+    return;
+  }
+  callTicks_ = ticksRun_;
   clock_.Suspend(backend_.Now());
+  if (recorder_) {
+    TapeEntry entry;
+    entry.call = TapeCall::kClock;
+    Taped(entry);
+  }
 }
 
 void Platform::Randomize(double seed) {
@@ -218,7 +294,24 @@ double Platform::Rnd() {
 
 void Platform::MouseInterrupt(MouseRegisters& registers) {
   bool read = registers.ax == 3;
-  if (read) StartInputCall();
+  if (read && player_ != nullptr) {
+    TapeEntry answer = Played(TapeCall::kMouse);
+    // The driver is moved to where the player had the mouse, so that the pointer is drawn
+    // there; a reading that this driver could not give is no longer the player's game.
+    if (options_.mouseInstalled) {
+      mouse_.PlayerMoved(answer.x, answer.y);
+      mouse_.PlayerButtons(answer.buttons);
+      mouse_.Call(registers);
+    }
+    if (auto placed = mouse_.TakePlacement()) backend_.PointerPlaced(placed->x, placed->y);
+    if (registers.bx != answer.buttons || registers.cx != answer.x || registers.dx != answer.y) {
+      throw TapeDeparture{player_->Position(), "the mouse cannot be read as the replay has it"};
+    }
+    lastRead_ = registers;
+    return;
+  }
+  callTicks_ = ticksRun_;
+  if (read) StartInputCall(TapeCall::kMouse);
   if (options_.mouseInstalled) mouse_.Call(registers);
   if (auto placed = mouse_.TakePlacement()) backend_.PointerPlaced(placed->x, placed->y);
   if (!read) return;
@@ -226,6 +319,132 @@ void Platform::MouseInterrupt(MouseRegisters& registers) {
               lastRead_->dx == registers.dx;
   lastRead_ = registers;
   FinishInputCall(!same);
+  if (recorder_) {
+    TapeEntry entry;
+    entry.call = TapeCall::kMouse;
+    entry.buttons = registers.bx;
+    entry.x = registers.cx;
+    entry.y = registers.dx;
+    Taped(entry);
+  }
+}
+
+// Replays ------------------------------------------------------------------------------------
+
+void Platform::StartTape() {
+  recorder_.emplace(backend_.Now());
+}
+
+Tape Platform::TakeTape() {
+  if (!recorder_) return {};
+  Tape tape = recorder_->Finish();
+  recorder_.reset();
+  return tape;
+}
+
+void Platform::Taped(TapeEntry entry) {
+  entry.ticks = static_cast<std::int32_t>(ticksRun_ - callTicks_);
+  recorder_->Note(entry, backend_.Now());
+}
+
+void Platform::PlayTape(TapePlayer* player, bool paced, std::function<void()> beforeEntry) {
+  player_ = player;
+  paced_ = paced;
+  beforeEntry_ = std::move(beforeEntry);
+  departure_.reset();
+  pausedPlayback_ = false;
+  speed_ = 1;
+  tapeTime_ = 0;
+  tapeClock_ = backend_.Now();
+}
+
+void Platform::PlayClockCall(const std::function<void(Nanos)>& clockCall) {
+  // The clock is switched on again by destructors: a departure found here must not be thrown
+  // from one, and is raised at the next input call instead.
+  std::optional<TapeEntry> entry;
+  if (!departure_) {
+    try {
+      entry = player_->Next(TapeCall::kClock);
+    } catch (const TapeDeparture& departure) {
+      departure_ = departure;
+    }
+  }
+  if (!entry) {
+    clockCall(tapeClock_);
+    return;
+  }
+  try {
+    RunTapedTicks(*entry, clockCall);
+  } catch (const TapeDeparture& departure) {
+    departure_ = departure;
+  }
+}
+
+TapeEntry Platform::Played(TapeCall call) {
+  if (departure_) throw *departure_;
+  backend_.Pump(*this);
+  if (quitPending_) {
+    quitPending_ = false;
+    throw QuitRequest{};
+  }
+  if (const TapeEntry* due = player_->Due()) {
+    if (paced_) PaceFor(due->elapsed - tapeTime_);
+    if (beforeEntry_) beforeEntry_();
+  }
+  TapeEntry answer = player_->Next(call);
+  RunTapedTicks(answer, [this](Nanos now) { clock_.Deliver(now); });
+  PresentIfDue();
+  if (answer.quit) throw QuitRequest{};
+  return answer;
+}
+
+void Platform::RunTapedTicks(const TapeEntry& entry, const std::function<void(Nanos)>& clockCall) {
+  // The clock is told a time at which exactly the taped number of ticks has fallen due.
+  if (entry.ticks > 0) {
+    if (auto due = clock_.NextDue())
+      tapeClock_ = std::max(tapeClock_, *due + (entry.ticks - 1) * kSecond);
+  }
+  std::uint64_t ticksBefore = ticksRun_;
+  clockCall(tapeClock_);
+  auto ran = static_cast<std::int64_t>(ticksRun_ - ticksBefore);
+  if (ran != entry.ticks) {
+    throw TapeDeparture{player_->Position(), "the replay has " + std::to_string(entry.ticks) +
+                                                 " clock ticks where the game's clock ran " +
+                                                 std::to_string(ran)};
+  }
+}
+
+void Platform::PaceFor(Nanos span) {
+  Nanos target = tapeTime_ + span;
+  while (tapeTime_ < target) {
+    Present();
+    Nanos now = backend_.Now();
+    Nanos wait = pausedPlayback_
+                     ? kStillSleep
+                     : static_cast<Nanos>(static_cast<double>(target - tapeTime_) / speed_);
+    // The clock runs on the tape's time here, so only the cursor's blink bounds the sleep.
+    Nanos limit = now + std::clamp<Nanos>(wait, 0, kStillSleep);
+    if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
+    backend_.Wait(*this, limit);
+    if (!pausedPlayback_) {
+      tapeTime_ += static_cast<Nanos>(static_cast<double>(backend_.Now() - now) * speed_);
+    }
+    if (quitPending_) {
+      quitPending_ = false;
+      throw QuitRequest{};
+    }
+  }
+}
+
+void Platform::Steer(PcKey key) {
+  constexpr double kFastest = 16;
+  constexpr double kSlowest = 1.0 / 8;
+  if (key.code == key::kSpace) pausedPlayback_ = !pausedPlayback_;
+  if (key.code == '+' || key.code == '=' || (key.code == 0 && key.scan == scan::kKeypadPlus))
+    speed_ = std::min(speed_ * 2, kFastest);
+  if (key.code == '-' || (key.code == 0 && key.scan == scan::kKeypadMinus))
+    speed_ = std::max(speed_ / 2, kSlowest);
+  if (key.code == key::kEsc) QuitRequested();
 }
 
 // Console, end and presentation -------------------------------------------------------------
@@ -307,18 +526,22 @@ void Platform::PresentIfDue() {
 
 void Platform::KeyTyped(PcKey key) {
   ++eventsSeen_;
+  if (player_ != nullptr) {
+    Steer(key);
+    return;
+  }
   ++keysTyped_;
   keyboard_.Push(key);
 }
 
 void Platform::MouseMoved(int x, int y) {
   ++eventsSeen_;
-  if (options_.mouseInstalled) mouse_.PlayerMoved(x, y);
+  if (options_.mouseInstalled && player_ == nullptr) mouse_.PlayerMoved(x, y);
 }
 
 void Platform::MouseButtons(int buttons) {
   ++eventsSeen_;
-  if (options_.mouseInstalled) mouse_.PlayerButtons(buttons);
+  if (options_.mouseInstalled && player_ == nullptr) mouse_.PlayerButtons(buttons);
 }
 
 void Platform::QuitRequested() {
@@ -341,7 +564,7 @@ void DiscardTypedKeys(Platform& platform) {
   constexpr int kReads = 20;
   // Each poll lets what the player typed meanwhile arrive, so the last one found nothing.
   for (int reads = 1;; ++reads) {
-    if (platform.PollKey().empty() && reads >= kReads) return;
+    if (!KeyOfText(platform.PollKey()) && reads >= kReads) return;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/files/posix_file_service.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse_driver.h"
+#include "platform/input_tape.h"
 #include "platform/screen/damage.h"
 #include "platform/screen/frame.h"
 #include "platform/screen/render.h"
@@ -105,6 +106,22 @@ class Platform final : public EventSink {
   // Random numbers.
   void Randomize(double seed);
   double Rnd();
+  std::uint32_t RandomState() const { return random_.State(); }
+  void RestoreRandomState(std::uint32_t state) { random_.Restore(state); }
+
+  // Replays. Recording: every call from now on goes on a tape with what it handed the game,
+  // until the tape is taken.
+  void StartTape();
+  Tape TakeTape();
+  // Playing back: the tape answers the game's calls in the player's place (nullptr ends it),
+  // at its own pace when `paced`, else at once. The player's keys then steer the playback:
+  // Space pauses, + and - change the speed, Esc leaves as closing the window does. A call
+  // that does not fit the tape throws TapeDeparture. `beforeEntry` runs when an input call is
+  // about to be answered with an entry of the tape, with the screen as it stands then.
+  void PlayTape(TapePlayer* player, bool paced, std::function<void()> beforeEntry = {});
+  // Where the game left the tape at a switch of the clock, which never throws; the next input
+  // call throws it.
+  const std::optional<TapeDeparture>& PendingDeparture() const { return departure_; }
 
   // The mouse interrupt: the driver's functions, or the registers left as they are when no
   // driver is installed. A read (function 3) is an input call.
@@ -126,6 +143,7 @@ class Platform final : public EventSink {
   // The screen as presented: pointer, blinking cursor and all.
   Frame RenderPresented() const;
 
+  const PlatformOptions& Options() const { return options_; }
   const MouseDriver& Mouse() const { return mouse_; }
   const ClockEvent& Clock() const { return clock_; }
   const Keyboard& Keys() const { return keyboard_; }
@@ -152,8 +170,17 @@ class Platform final : public EventSink {
     friend bool operator==(const Shown&, const Shown&) = default;
   };
 
-  void StartInputCall();
+  void StartInputCall(TapeCall call);
   void FinishInputCall(bool handedSomething);
+  // Recording: what the call handed the game, with the ticks run since it began.
+  void Taped(TapeEntry entry);
+  // Playing back: the tape's answer to an input call, its ticks run.
+  TapeEntry Played(TapeCall call);
+  void RunTapedTicks(const TapeEntry& entry, const std::function<void(Nanos)>& clockCall);
+  void PlayClockCall(const std::function<void(Nanos)>& clockCall);
+  // Lets this much of the tape's time pass at the playback's pace.
+  void PaceFor(Nanos span);
+  void Steer(PcKey key);
   // The latest a sleep may last, at most `limit`.
   Nanos WakeBy(Nanos limit);
   // Presents and sleeps until an event, the next tick or `deadline`.
@@ -194,6 +221,21 @@ class Platform final : public EventSink {
   // Keys the backend delivered so far, kept or not.
   std::uint64_t keysTyped_ = 0;
   bool quitPending_ = false;
+
+  // Replays: the clock's handler runs counted, so that a tape knows where ticks ran.
+  std::uint64_t ticksRun_ = 0;
+  std::uint64_t callTicks_ = 0;
+  std::optional<TapeRecorder> recorder_;
+  TapePlayer* player_ = nullptr;
+  bool paced_ = false;
+  std::function<void()> beforeEntry_;
+  std::optional<TapeDeparture> departure_;
+  bool pausedPlayback_ = false;
+  double speed_ = 1;
+  // The tape's time reached while playing back, and the time the clock event is told then:
+  // it moves only as far as the ticks on the tape need.
+  Nanos tapeTime_ = 0;
+  Nanos tapeClock_ = 0;
 };
 
 // Throws away what was typed before a prompt or a wait: the game's 20 reads, and then every

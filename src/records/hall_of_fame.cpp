@@ -7,6 +7,7 @@
 #include "game/text_colours.h"
 #include "mouse/mouse_call.h"
 #include "platform/errors.h"
+#include "platform/input/pc_key.h"
 #include "platform/platform.h"
 
 namespace vardeks {
@@ -48,9 +49,9 @@ void ShowTable(Game& g, int t, std::int16_t k) {
 // The wait for a key, or for a click counted when every button is up again.
 void WaitForKeyOrClick(Game& g) {
   for (;;) {
-    if (!g.platform.PollKey().empty()) return;
-    if ((ReadMouse(g).buttons & kBothButtons) == 0) continue;
-    while ((ReadMouse(g).buttons & kBothButtons) != 0) {
+    if (KeyOfText(g.platform.PollKey())) return;
+    if (!AnyButtonDown(ReadMouse(g).buttons)) continue;
+    while (AnyButtonDown(ReadMouse(g).buttons)) {
     }
     return;
   }
@@ -153,9 +154,9 @@ void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds) {
   g.platform.screen.SetColors(kPlainColour, kMenuBackground);
 }
 
-void MergeTable(Game& g, std::int16_t t) {
-  RecordTable& file = g.fileRecords[t];
-  const RecordTable& fresh = g.newRecords[t];
+void MergeTable(Records& records, std::int16_t t) {
+  RecordTable& file = records.fileRecords[t];
+  const RecordTable& fresh = records.newRecords[t];
   for (int i = 1; i <= kLastRank; ++i) {
     if (file[kLastRank].time <= fresh[i].time) return;
     int p = kLastRank - 1;

@@ -21,7 +21,7 @@ struct Game;
 void HallOfFame(Game& g, std::int16_t recordTableIndex, std::int16_t seconds);
 
 // Inserts the times of table t of newRecords into table t of fileRecords, below equal times.
-void MergeTable(Game& g, std::int16_t t);
+void MergeTable(Records& records, std::int16_t t);
 
 // The table updates, without the screen ------------------------------------------------
 

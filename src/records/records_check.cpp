@@ -1,36 +1,170 @@
 #include "records/records_check.h"
 
+#include <algorithm>
+
+#include "records/hall_of_fame.h"
 #include "records/record_layout.h"
 
 namespace vardeks {
 
-// Changed: docs/decisions.md#web-upload-restarts
-std::string DescribeRecordsBytes(std::span<const std::uint8_t> bytes) {
-  std::string size = std::to_string(bytes.size());
-  if (bytes.empty()) return "The file is empty: it is started anew, with no times in it.";
-  std::string said;
-  if (bytes.size() < static_cast<std::size_t>(kRecordsFileSize)) {
-    said = "The file has " + size + " of its " + std::to_string(kRecordsFileSize) +
-           " bytes: what is missing reads as zero bytes.";
-  } else if (bytes.size() > static_cast<std::size_t>(kRecordsFileSize)) {
-    said = "The file is longer than " + std::to_string(kRecordsFileSize) + " bytes (" + size +
-           "): what lies beyond is not read.";
+namespace {
+
+std::string Where(int t, int r) {
+  return "table " + std::to_string(t) + ", rank " + std::to_string(r);
+}
+
+// A name byte that the name prompt can give: any character but the small letters a to z,
+// which it makes capitals, and the control codes; blanks (0 of a new file, or 32).
+bool NameByteWritten(std::uint8_t byte) {
+  if (byte == 0) return true;
+  if (byte < 32 || byte == 127) return false;
+  return byte < 'a' || byte > 'z';
+}
+
+bool NameIsBlank(const RecordName& name) {
+  return std::all_of(name.begin(), name.end(), [](std::uint8_t b) { return b == 0 || b == ' '; });
+}
+
+std::string EntryFault(const RecordEntry& entry, std::int16_t above, int t, int r) {
+  if (entry.time < 0 || entry.time > kEmptyTime)
+    return "The time of " + Where(t, r) + " is " + std::to_string(entry.time) + ", outside 0 to " +
+           std::to_string(kEmptyTime) + ".";
+  if (entry.time < above)
+    return "Table " + std::to_string(t) + " is out of order: rank " + std::to_string(r) +
+           " has a shorter time than the rank above it.";
+  for (std::uint8_t byte : entry.name) {
+    if (!NameByteWritten(byte))
+      return "The name of " + Where(t, r) + " has a byte (" + std::to_string(byte) +
+             ") that no name typed in the game gives.";
   }
-  Settings read;
-  auto fields = SettingsInFileOrder(read);
-  for (int n = 1; n <= kSettingCount; ++n) {
-    auto at = static_cast<std::size_t>(SettingOffset(n));
-    WordBytes word{at < bytes.size() ? bytes[at] : std::uint8_t{0},
-                   at + 1 < bytes.size() ? bytes[at + 1] : std::uint8_t{0}};
-    *fields[static_cast<std::size_t>(n - 1)] = DecodeWord(word);
-  }
-  Settings kept = read;
+  if (entry.time < kEmptyTime && NameIsBlank(entry.name))
+    return "The time of " + Where(t, r) + " has no name.";
+  return "";
+}
+
+}  // namespace
+
+std::string RecordsBytesFault(std::span<const std::uint8_t> bytes) {
+  std::string size = std::to_string(kRecordsFileSize);
+  if (bytes.empty()) return "The file is empty: a records file has " + size + " bytes.";
+  if (bytes.size() != static_cast<std::size_t>(kRecordsFileSize))
+    return "The file has " + std::to_string(bytes.size()) + " bytes: a records file has " + size +
+           ".";
+  RecordsContent content = DecodeRecordsBytes(bytes);
+  Settings kept = content.settings;
   KeepSettingsInRange(kept);
-  if (kept != read) {
-    if (!said.empty()) said += " ";
-    said += "Settings out of range take the values of a new file.";
+  if (kept != content.settings) return "Its settings are out of the range the game plays.";
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    std::int16_t above = 0;
+    for (int r = 1; r <= kRanks; ++r) {
+      const RecordEntry& entry = content.tables[t][r];
+      std::string fault = EntryFault(entry, above, t, r);
+      if (!fault.empty()) return fault;
+      above = entry.time;
+    }
   }
-  return said;
+  return "";
+}
+
+RecordsContent DecodeRecordsBytes(std::span<const std::uint8_t> bytes) {
+  auto byteAt = [&](std::int64_t at) {
+    return at < static_cast<std::int64_t>(bytes.size()) ? bytes[static_cast<std::size_t>(at)]
+                                                        : std::uint8_t{0};
+  };
+  RecordsContent content;
+  auto fields = SettingsInFileOrder(content.settings);
+  for (int n = 1; n <= kSettingCount; ++n) {
+    std::int64_t at = SettingOffset(n);
+    *fields[static_cast<std::size_t>(n - 1)] = DecodeWord({byteAt(at), byteAt(at + 1)});
+  }
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    for (int r = 1; r <= kRanks; ++r) {
+      EntryBytes entry{};
+      for (std::size_t i = 0; i < entry.size(); ++i)
+        entry[i] = byteAt(EntryOffset(t, r) + static_cast<std::int64_t>(i));
+      content.tables[t][r] = DecodeEntry(entry);
+    }
+    content.tables[t][kRecordSlots - 1].time = kEmptyTime;
+  }
+  return content;
+}
+
+RecordsBytes EncodeRecordsBytes(const RecordsContent& content, std::span<const std::uint8_t> base) {
+  RecordsBytes bytes(static_cast<std::size_t>(kRecordsFileSize), 0);
+  std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
+  auto put = [&](std::int64_t at, std::span<const std::uint8_t> field) {
+    std::copy(field.begin(), field.end(), bytes.begin() + at);
+  };
+  Settings settings = content.settings;
+  auto fields = SettingsInFileOrder(settings);
+  for (int n = 1; n <= kSettingCount; ++n)
+    put(SettingOffset(n), EncodeWord(*fields[static_cast<std::size_t>(n - 1)]));
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    for (int r = 1; r <= kRanks; ++r)
+      put(EntryOffset(t, r), EncodeEntry(content.tables[t][r]));
+  }
+  return bytes;
+}
+
+void MergeUploadedTables(RecordTables& stored, const RecordTables& uploaded) {
+  Records merge;
+  merge.fileRecords = stored;
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    RecordTable& fresh = merge.newRecords[t];
+    fresh.fill(RecordEntry{{}, kEmptyTime});
+    fresh[0].time = 0;
+    // Each stored entry stands for one uploaded entry of the same name and time.
+    std::array<bool, kRecordSlots> matched{};
+    int kept = 0;
+    for (int r = 1; r <= kRanks; ++r) {
+      const RecordEntry& entry = uploaded[t][r];
+      if (entry.time >= kEmptyTime) continue;
+      bool same = false;
+      for (int s = 1; s <= kRanks && !same; ++s) {
+        const RecordEntry& have = stored[t][s];
+        same = !matched[s] && have.time == entry.time && have.name == entry.name;
+        if (same) matched[s] = true;
+      }
+      if (!same) fresh[++kept] = entry;
+    }
+    MergeTable(merge, static_cast<std::int16_t>(t));
+  }
+  stored = merge.fileRecords;
+}
+
+namespace {
+
+RecordsContent StoredContent(std::span<const std::uint8_t> stored) {
+  RecordsContent content = DecodeRecordsBytes(stored);
+  if (stored.empty()) {
+    for (int t = 1; t <= kRecordTableCount; ++t) {
+      for (int r = 1; r <= kRanks; ++r)
+        content.tables[t][r].time = kEmptyTime;
+    }
+  }
+  return content;
+}
+
+}  // namespace
+
+RecordsBytes MergeUploadedFile(std::span<const std::uint8_t> stored,
+                               std::span<const std::uint8_t> uploaded) {
+  RecordsContent content = StoredContent(stored);
+  RecordsContent brought = DecodeRecordsBytes(uploaded);
+  MergeUploadedTables(content.tables, brought.tables);
+  content.settings = brought.settings;
+  return EncodeRecordsBytes(content, stored.empty() ? uploaded : stored);
+}
+
+RecordsBytes SaveOnExitBytes(std::span<const std::uint8_t> stored, const Settings& settings,
+                             const RecordTables& newRecords) {
+  RecordsContent content = StoredContent(stored);
+  content.settings = settings;
+  Records merge{content.tables, newRecords};
+  for (std::int16_t t = 1; t <= kRecordTableCount; ++t)
+    MergeTable(merge, t);
+  content.tables = merge.fileRecords;
+  return EncodeRecordsBytes(content, stored);
 }
 
 }  // namespace vardeks

@@ -18,7 +18,7 @@ class OpenRecordsFile {
  public:
   OpenRecordsFile(Game& g, FileErrorHandler& handler, FileAccess access, FileLock lock,
                   bool create = false)
-      : g_(g), files_(g.platform.Files()), handler_(handler) {
+      : files_(g.platform.Files()), handler_(handler) {
     file_ = handler_.Run([&] { return files_.Open(kRecordsFileName, access, lock, create); });
   }
   ~OpenRecordsFile() {
@@ -31,45 +31,13 @@ class OpenRecordsFile {
     return handler_.Run([&] { return files_.Length(file_); });
   }
 
-  void WriteSettings() {
-    auto settings = SettingsInFileOrder(g_);
-    for (int n = 1; n <= kSettingCount; ++n) {
-      WordBytes bytes = EncodeWord(*settings[n - 1]);
-      handler_.Run([&] { files_.Write(file_, SettingOffset(n), bytes); });
-    }
+  // The whole file in one read, and in one write: a copy killed at any instant leaves the old
+  // file or the new one, never a file half of each.
+  void Read(FileBytes& bytes) {
+    handler_.Run([&] { files_.Read(file_, 0, bytes); });
   }
-
-  void ReadSettings() {
-    auto settings = SettingsInFileOrder(g_);
-    for (int n = 1; n <= kSettingCount; ++n) {
-      WordBytes bytes{};
-      handler_.Run([&] { files_.Read(file_, SettingOffset(n), bytes); });
-      *settings[n - 1] = DecodeWord(bytes);
-    }
-  }
-
-  // Slot r of table t of fileRecords, as record 10 t + r.
-  void ReadRecord(int t, int r) {
-    EntryBytes bytes{};
-    handler_.Run([&] { files_.Read(file_, EntryOffset(t, r), bytes); });
-    g_.fileRecords[t][r] = DecodeEntry(bytes);
-  }
-  void WriteRecord(int t, int r) {
-    EntryBytes bytes = EncodeEntry(g_.fileRecords[t][r]);
-    handler_.Run([&] { files_.Write(file_, EntryOffset(t, r), bytes); });
-  }
-
-  void ReadAllRecords() {
-    for (int t = 1; t <= kRecordTableCount; ++t) {
-      for (int r = 1; r <= kRanks; ++r)
-        ReadRecord(t, r);
-    }
-  }
-  void WriteAllRecords() {
-    for (int t = 1; t <= kRecordTableCount; ++t) {
-      for (int r = 1; r <= kRanks; ++r)
-        WriteRecord(t, r);
-    }
+  void Write(const FileBytes& bytes) {
+    handler_.Run([&] { files_.Write(file_, 0, bytes); });
   }
 
   void Flush() {
@@ -81,7 +49,6 @@ class OpenRecordsFile {
   }
 
  private:
-  Game& g_;
   FileService& files_;
   FileErrorHandler& handler_;
   FileHandle file_ = -1;
@@ -97,58 +64,75 @@ void SetAllTimes(RecordTables& tables, std::int16_t time) {
 
 }  // namespace
 
-// Kept: docs/decisions.md#unwritable-file-stops-start-up and #two-first-start-ups
+// Kept: docs/decisions.md#unwritable-file-stops-start-up
+// Changed: docs/decisions.md#two-first-start-ups and #file-in-one-piece
 void LoadRecordsFile(Game& g) {
   FileErrorHandler handler(g);
-  OpenRecordsFile(g, handler, FileAccess::kWrite, FileLock::kShared, true).Close();
-  bool isNew = false;
+  FileBytes bytes{};
+  std::int64_t length = 0;
   {
-    OpenRecordsFile test(g, handler, FileAccess::kRead, FileLock::kShared);
-    isNew = test.Length() == 0;
-    test.Close();
+    OpenRecordsFile file(g, handler, FileAccess::kReadWrite, FileLock::kShared, true);
+    length = file.Length();
+    if (length >= kRecordsFileSize) file.Read(bytes);
+    file.Close();
   }
-  if (isNew) {
-    static_cast<Settings&>(g) = NewFileSettings();
-    OpenRecordsFile settings(g, handler, FileAccess::kWrite, FileLock::kShared);
-    settings.WriteSettings();
-    settings.Close();
-    SetAllTimes(g.fileRecords, kEmptyTime);
-    OpenRecordsFile records(g, handler, FileAccess::kWrite, FileLock::kShared);
-    records.WriteAllRecords();
-    // The whole new file on the disk, as every save is, so that a power loss soon after the
-    // first start cannot take back what the game counted as written. Once is enough: the
-    // flush takes the settings written before with it, and start-up waits for it.
-    records.Flush();
-    records.Close();
-  } else {
-    OpenRecordsFile settings(g, handler, FileAccess::kRead, FileLock::kShared);
-    settings.ReadSettings();
-    settings.Close();
-    KeepSettingsInRange(g);
-    OpenRecordsFile records(g, handler, FileAccess::kRead, FileLock::kShared);
-    records.ReadAllRecords();
-    records.Close();
+  if (length < kRecordsFileSize) {
+    // An empty or short file may be another copy's first start-up, which makes the file under
+    // the exclusive lock: the lock waits for it, and the file is looked at again.
+    OpenRecordsFile file(g, handler, FileAccess::kReadWrite, FileLock::kExclusive, true);
+    length = file.Length();
+    if (length == 0) {
+      bytes = NewFileBytes();
+      file.Write(bytes);
+      // On the disk before the game goes on, as every save is: a power loss soon after the
+      // first start cannot take back what the game counted as written.
+      file.Flush();
+    } else {
+      file.Read(bytes);
+    }
+    file.Close();
   }
+  TakeSettings(bytes, g);
+  KeepSettingsInRange(g);
+  ReadAllRecords(bytes, g.fileRecords);
   SetAllTimes(g.newRecords, kEmptyTime);
 }
 
 // Kept: docs/decisions.md#removed-file-not-made-again
+// Changed: docs/decisions.md#file-in-one-piece
 void SaveRecordsFile(Game& g) {
   FileErrorHandler handler(g);
-  {
-    OpenRecordsFile settings(g, handler, FileAccess::kReadWrite, FileLock::kExclusive);
-    settings.WriteSettings();
-    settings.Flush();
-    settings.Close();
-  }
-  OpenRecordsFile records(g, handler, FileAccess::kReadWrite, FileLock::kExclusive);
-  // What other copies saved since this one started comes first; this run's times go in.
-  records.ReadAllRecords();
+  OpenRecordsFile file(g, handler, FileAccess::kReadWrite, FileLock::kExclusive);
+  // What other copies saved since this one started comes first; this run's times go in. The
+  // bytes between the settings and the tables stay as the file holds them.
+  FileBytes bytes{};
+  file.Read(bytes);
+  ReadAllRecords(bytes, g.fileRecords);
   for (std::int16_t t = 1; t <= kRecordTableCount; ++t)
     MergeTable(g, t);
-  records.WriteAllRecords();
-  records.Flush();
-  records.Close();
+  PutSettings(bytes, g);
+  WriteAllRecords(bytes, g.fileRecords);
+  file.Write(bytes);
+  file.Flush();
+  file.Close();
+}
+
+std::string WhatTheExitSaves(const Records& records) {
+  static constexpr const char* kLevels[] = {"Beginner", "Intermediate", "Expert", "Professional"};
+  std::string times;
+  int count = 0;
+  for (int t = 1; t <= kRecordTableCount; ++t) {
+    for (int r = 1; r <= kRanks; ++r) {
+      const RecordEntry& entry = records.newRecords[t][r];
+      if (entry.time >= kEmptyTime) continue;
+      std::string name(entry.name.begin(), entry.name.end());
+      name.erase(name.find_last_not_of(' ') + 1);
+      times += (count++ == 0 ? " " : ", ") + name + " " + std::to_string(entry.time) + " s at " +
+               kLevels[(t - 1) % 4];
+    }
+  }
+  if (count == 0) return "the settings";
+  return std::string("the settings and this run's ") + (count == 1 ? "time" : "times") + times;
 }
 
 }  // namespace vardeks

@@ -63,11 +63,42 @@ TEST(CommandLine, EachListOfArgumentsAsksForOneThing) {
   }
 }
 
+// The replay options: which files each asks for, and whether the run keeps replays.
+TEST(CommandLine, ReplayOptionsNameTheirFiles) {
+  struct Case {
+    std::vector<const char*> arguments;
+    ProgramAction action;
+    std::vector<std::string> replays;
+    bool noReplays;
+    std::string wrong;
+  };
+  const Case cases[] = {
+      {{"--no-replays"}, ProgramAction::kPlay, {}, true, ""},
+      {{"--no-replays", "--terminal"}, ProgramAction::kPlay, {}, true, ""},
+      {{"--replay", "a.replay"}, ProgramAction::kReplay, {"a.replay"}, false, ""},
+      {{"--terminal", "--replay", "--help"}, ProgramAction::kReplay, {"--help"}, false, ""},
+      {{"--replay"}, ProgramAction::kWrongUse, {}, false, "--replay (without a file)"},
+      {{"--verify", "a", "--help", "b"}, ProgramAction::kVerify, {"a", "--help", "b"}, false, ""},
+      {{"--verify"}, ProgramAction::kWrongUse, {}, false, "--verify (without a file)"},
+      {{"--verify-records"}, ProgramAction::kVerifyRecords, {}, false, ""},
+      {{"--verify-records", "--bogus"}, ProgramAction::kVerifyRecords, {}, false, ""},
+      {{"--bogus", "--verify", "a"}, ProgramAction::kWrongUse, {}, false, "--bogus"},
+  };
+  for (const Case& c : cases) {
+    ProgramRequest request = ParseProgramArguments(c.arguments);
+    EXPECT_EQ(request.action, c.action) << Joined(c.arguments);
+    EXPECT_EQ(request.replays, c.replays) << Joined(c.arguments);
+    EXPECT_EQ(request.noReplays, c.noReplays) << Joined(c.arguments);
+    EXPECT_EQ(request.wrong, c.wrong) << Joined(c.arguments);
+  }
+}
+
 // Every picture the usage offers is one the parser takes, and the usage offers every one.
 TEST(CommandLine, UsageAndErrorOfferThePicturesThatCanBeChosen) {
   std::string choices = terminal::TerminalChoices();
   std::string usage = UsageText();
-  EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vardeks [--terminal[=" + choices + "]]");
+  EXPECT_EQ(usage.substr(0, usage.find('\n')),
+            "Usage: vardeks [--terminal[=" + choices + "]] [--no-replays] [--replay FILE]");
   std::size_t from = 0;
   while (from <= choices.size()) {
     std::size_t to = std::min(choices.find('|', from), choices.size());

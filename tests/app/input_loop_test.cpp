@@ -8,6 +8,7 @@
 
 #include "app/input_loop.h"
 #include "app/main_loop.h"
+#include "game/record_tables.h"
 
 namespace vardeks {
 
@@ -44,50 +45,50 @@ void PrintTo(KeyAction action, std::ostream* out) {
 
 namespace {
 
-constexpr std::int16_t T = -1;
-constexpr std::int16_t F = 0;
+constexpr GameVariant kAllVariants[] = {
+    GameVariant::kTrebolundavia, GameVariant::kTrebolundaviaWithoutCounting,
+    GameVariant::kTrebolmasky, GameVariant::kTrebolmaskyWithoutCounting};
 
 TEST(InputLoop, KeysActByVariant) {
   struct Case {
-    std::string key;
-    // Variants 1 to 4: (computerCounts, layerVariant) = (T,F), (F,F), (T,T), (F,T).
+    PcKey key;
+    // Variants 1 to 4.
     KeyAction variant[4];
   };
   using A = KeyAction;
   const Case cases[] = {
-      {"D", {A::kMark, A::kMark, A::kMark, A::kMark}},
-      {"d", {A::kMark, A::kMark, A::kMark, A::kMark}},
-      {"A", {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
-      {"a", {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
-      {"S", {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
-      {"s", {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
-      {"\r", {A::kUncover, A::kUncover, A::kFinish, A::kFinish}},
-      {"\x1b", {A::kAbandon, A::kAbandon, A::kAbandon, A::kAbandon}},
-      {" ", {A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark}},
-      {std::string("\0H", 2), {A::kMove, A::kMove, A::kMove, A::kMove}},
-      {"x", {A::kNone, A::kNone, A::kNone, A::kNone}},
-      {"\t", {A::kNone, A::kNone, A::kNone, A::kNone}},
+      {PcKey::Char('D'), {A::kMark, A::kMark, A::kMark, A::kMark}},
+      {PcKey::Char('d'), {A::kMark, A::kMark, A::kMark, A::kMark}},
+      {PcKey::Char('A'), {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
+      {PcKey::Char('a'), {A::kUncover, A::kUncover, A::kMark, A::kUncover}},
+      {PcKey::Char('S'), {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
+      {PcKey::Char('s'), {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish}},
+      {PcKey::Char(key::kEnter), {A::kUncover, A::kUncover, A::kFinish, A::kFinish}},
+      {PcKey::Char(key::kEsc), {A::kAbandon, A::kAbandon, A::kAbandon, A::kAbandon}},
+      {PcKey::Char(key::kSpace),
+       {A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark, A::kAroundAndMark}},
+      {PcKey::Extended(scan::kUp), {A::kMove, A::kMove, A::kMove, A::kMove}},
+      {PcKey::Char('x'), {A::kNone, A::kNone, A::kNone, A::kNone}},
+      {PcKey::Char(key::kTab), {A::kNone, A::kNone, A::kNone, A::kNone}},
   };
-  const std::int16_t flags[4][2] = {{T, F}, {F, F}, {T, T}, {F, T}};
   for (const Case& c : cases) {
     for (int v = 0; v < 4; ++v) {
-      KeyAction got = KeyActionFor(c.key, flags[v][0], flags[v][1]);
-      EXPECT_EQ(got, c.variant[v])
-          << "key code " << static_cast<int>(c.key[0]) << " variant " << v + 1;
+      KeyAction got = KeyActionFor(c.key, kAllVariants[v]);
+      EXPECT_EQ(got, c.variant[v]) << "key code " << static_cast<int>(c.key.code) << " scan "
+                                   << static_cast<int>(c.key.scan) << " variant " << v + 1;
     }
   }
 }
 
 TEST(InputLoop, PressesActAsTheirKeys) {
   using A = KeyAction;
-  const std::int16_t flags[4][2] = {{T, F}, {F, F}, {T, T}, {F, T}};
   const A left[4] = {A::kUncover, A::kUncover, A::kMark, A::kUncover};
   const A both[4] = {A::kUncoverAround, A::kUncoverAround, A::kFinish, A::kFinish};
   for (int v = 0; v < 4; ++v) {
     SCOPED_TRACE("variant " + std::to_string(v + 1));
-    EXPECT_EQ(PressActionFor(1, flags[v][0], flags[v][1]), left[v]);
-    EXPECT_EQ(PressActionFor(2, flags[v][0], flags[v][1]), A::kMark) << "right marks everywhere";
-    EXPECT_EQ(PressActionFor(3, flags[v][0], flags[v][1]), both[v]);
+    EXPECT_EQ(PressActionFor(1, kAllVariants[v]), left[v]);
+    EXPECT_EQ(PressActionFor(2, kAllVariants[v]), A::kMark) << "right marks everywhere";
+    EXPECT_EQ(PressActionFor(3, kAllVariants[v]), both[v]);
   }
 }
 
@@ -123,7 +124,7 @@ TEST(InputLoop, CursorMovesWithoutWrapping) {
   };
   for (const Case& c : cases) {
     std::int16_t column = c.column, row = c.row;
-    EXPECT_EQ(MoveCursor(static_cast<std::int16_t>(c.scan), 8, 8, column, row), c.moves)
+    EXPECT_EQ(MoveCursor(static_cast<std::uint8_t>(c.scan), 8, 8, column, row), c.moves)
         << "scan " << c.scan;
     EXPECT_EQ(column, c.toColumn) << "scan " << c.scan << " from " << c.column << "," << c.row;
     EXPECT_EQ(row, c.toRow) << "scan " << c.scan << " from " << c.column << "," << c.row;
@@ -133,13 +134,23 @@ TEST(InputLoop, CursorMovesWithoutWrapping) {
 TEST(MainLoop, ItemsAndTablesAreNumberedAsTheMenusShowThem) {
   const std::int16_t items[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {-1, 5}};
   for (const auto& [level, item] : items) {
-    EXPECT_EQ(LevelMenuItem(level), item) << "level " << level;
-    EXPECT_EQ(LevelOfItem(item), level) << "item " << item;
+    EXPECT_EQ(LevelMenuItem(static_cast<Level>(level)), item) << "level " << level;
+    EXPECT_EQ(static_cast<std::int16_t>(LevelOfItem(item)), level) << "item " << item;
   }
-  EXPECT_EQ(RecordTableIndex(1, T, F), 1);
-  EXPECT_EQ(RecordTableIndex(4, F, F), 8);
-  EXPECT_EQ(RecordTableIndex(2, T, T), 10);
-  EXPECT_EQ(RecordTableIndex(4, F, T), 16);
+  EXPECT_EQ(RecordTableIndex(Level::kBeginner, GameVariant::kTrebolundavia), 1);
+  EXPECT_EQ(RecordTableIndex(Level::kProfessional, GameVariant::kTrebolundaviaWithoutCounting), 8);
+  EXPECT_EQ(RecordTableIndex(Level::kIntermediate, GameVariant::kTrebolmasky), 10);
+  EXPECT_EQ(RecordTableIndex(Level::kProfessional, GameVariant::kTrebolmaskyWithoutCounting), 16);
+}
+
+TEST(MainLoop, OnlyAPresetGameThatWentOnEntersTheHallOfFame) {
+  const Level levels[] = {Level::kCustom, Level::kBeginner, Level::kIntermediate, Level::kExpert,
+                          Level::kProfessional};
+  for (Level level : levels) {
+    auto code = static_cast<int>(level);
+    EXPECT_EQ(EntersHallOfFame(-1, level), code != 0) << "went on, level " << code;
+    EXPECT_FALSE(EntersHallOfFame(0, level)) << "Esc or the right button, level " << code;
+  }
 }
 
 }  // namespace

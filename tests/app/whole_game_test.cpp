@@ -526,6 +526,31 @@ TEST(WholeGame, WithoutAMouseDriverTheOutlineShowsTheCurrentCell) {
   EXPECT_EQ(StateValue(run.out, "useCellCursor"), -1);
 }
 
+// Where the game cannot place the pointer, as in a terminal or a web page, every menu takes
+// the word clicked: the variants, the custom field and its values, "Play", "Main menu", "Exit".
+TEST(WholeGame, WithAnAbsolutePointerAClickChoosesTheWordUnderIt) {
+  auto click = [](int row, int column) {
+    std::string at = std::to_string((column - 1) * 8 + 4) + " " + std::to_string((row - 1) * 8 + 4);
+    return "mouse " + at + " 1\nmouse " + at + " 0\n";
+  };
+  ScriptResult run =
+      RunScript("--absolute-pointer --seed 3",
+                click(17, 40) +      // "Options..."
+                    click(12, 40) +  // "Trebolundavia without counting by computer"
+                    click(15, 40) +  // "Custom"
+                    click(12, 29) +  // just above the width: one less
+                    click(14, 65) +  // just below the bomb count: one more
+                    click(13, 72) +  // "Play"
+                    "echo @game\ndump state\necho @end\nkey Esc\n" + click(13, 12) +  // "Main menu"
+                    click(19, 40));                                                   // "Exit"
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  std::string game = Between(run.out, "@game", "@end");
+  EXPECT_EQ(StateValue(game, "fieldWidth"), 7) << game;
+  EXPECT_EQ(StateValue(game, "bombCount"), 11) << game;
+  EXPECT_EQ(StateValue(game, "gameState"), 0) << "a game under way:\n" << game;
+  EXPECT_EQ(Settings(FileBytes(run.folder)), (std::vector<int>{7, 8, 11, -1, 0, 0}));
+}
+
 struct CloseCase {
   const char* screen;
   std::string script;
@@ -573,7 +598,9 @@ TEST(WholeGame, ClosingInEveryScreenSavesSettingsAndTimes) {
   }
 }
 
-TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItEndsAtOnceWritingNothing) {
+// Asked again while the exit waits for another copy that holds the file, the game ends at
+// once, writes nothing, and says on standard error what it could not save, with status 1.
+TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItSaysWhatIsNotSaved) {
   ScriptResult first = RunScript("", "key Up Enter\n");
   ASSERT_EQ(first.status, 0) << first.err;
   std::vector<unsigned char> before = FileBytes(first.folder);
@@ -581,16 +608,37 @@ TEST(WholeGame, AskedAgainWhileAnotherCopyHoldsTheFileItEndsAtOnceWritingNothing
   int other = open((first.folder / "vardeks.rec").c_str(), O_RDONLY);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
-  const std::pair<const char*, const char*> ways[] = {
-      {"\"Exit\", then closed while it waits",
-       "key Down Enter\nkey Esc\nkey Down Down Down Down Down Enter\nwait 12\nclose\n"},
-      {"closed during a game, then again while it waits", "key Down Enter\nclose\nwait 6\nclose\n"},
+  BoardView board = BeginnerBoard();
+  auto [firstKeys, rest] = WinningKeys(board);
+  const std::string exit = "key Down Down Down Down Down Down Enter\nwait 12\nclose\n";
+  struct Way {
+    const char* what;
+    std::string script;
+    std::string notSaved;  // after "vardeks: ", up to the time in seconds when there is one
   };
-  for (const auto& [way, script] : ways) {
-    SCOPED_TRACE(way);
-    ScriptResult second = RunScriptIn(first.folder, "", script);
-    EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.out.substr(second.out.size() - 7), "exit 0\n");
+  const Way ways[] = {
+      {"\"Exit\", then closed while it waits",
+       "key Down Enter\nkey Esc\nkey Down Down Down Down Down Enter\nwait 12\nclose\n",
+       "the settings were not saved: another copy kept vardeks.rec\n"},
+      {"closed during a game, then again while it waits", "key Down Enter\nclose\nwait 6\nclose\n",
+       "the settings were not saved: another copy kept vardeks.rec\n"},
+      {"a time won and named, \"Exit\", then closed while it waits",
+       "key Enter\nkey" + firstKeys + "\nwait 2\nkey" + rest +
+           "\nkey Enter\ntype max\nkey Enter\n" + "key x\n" + exit,
+       "the settings and this run's time MAX "},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    ScriptResult second = RunScriptIn(first.folder, "--seed " + std::to_string(kSeed), way.script);
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_EQ(second.out.substr(second.out.size() - 7), "exit 1\n");
+    EXPECT_EQ(second.err.rfind("vardeks: " + way.notSaved, 0), 0u) << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << "one line";
+    if (way.notSaved.back() != '\n') {
+      EXPECT_NE(second.err.find(" s at Beginner were not saved: another copy kept vardeks.rec\n"),
+                std::string::npos)
+          << second.err;
+    }
     EXPECT_EQ(FileBytes(first.folder), before) << "nothing written while the other copy reads";
   }
   close(other);

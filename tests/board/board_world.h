@@ -44,6 +44,9 @@ inline void PrintTo(CellLook look, std::ostream* out) {
     case CellLook::kUnfinishedNumber:
       *out << "unfinished number";
       return;
+    case CellLook::kNoise:
+      *out << "noise";
+      return;
   }
   *out << "CellLook " << static_cast<int>(look);
 }

@@ -61,7 +61,10 @@ struct Play {
   }
 
   void Uncover(int x, int y) { Act(rules::UncoverCell, x, y); }
-  void Mark(int x, int y) { Act(rules::MarkCell, x, y); }
+  void Mark(int x, int y) {
+    rules::MarkCell(b, s, out, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                    MarkPurpose::kMark);
+  }
   void Around(int x, int y) { Act(rules::UncoverAround, x, y); }
   template <typename Rule>
   void Act(Rule rule, int x, int y) {

@@ -14,6 +14,7 @@
 #include "board/cell_geometry.h"
 #include "board/drawing.h"
 #include "board_world.h"
+#include "game/game_variant.h"
 #include "platform/headless/script.h"
 #include "platform/screen/cp437.h"
 
@@ -26,6 +27,7 @@ using Picture = std::vector<std::string>;
 constexpr int kAllModes[] = {11, 4, 3, 2};
 
 TEST(CellLook, WordFamilyAndCountingDecideThePicture) {
+  // layered and counts are the settings' flags, read as the drawing reads them.
   struct Case {
     std::int16_t word, layered, counts;
     CellLook look;
@@ -51,10 +53,15 @@ TEST(CellLook, WordFamilyAndCountingDecideThePicture) {
       {openBit | satisfiedBit, -1, 1, CellLook::kUnfinishedNumber},
       {openBit | tickBit | satisfiedBit, -1, -1, CellLook::kNumber},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(LookOf(c.word, c.layered, c.counts), c.look)
+  for (const Case& c : cases) {
+    Settings s;
+    s.layerVariant = c.layered;
+    s.computerCounts = c.counts;
+    const VariantTraits& variant = VariantOf(s);
+    EXPECT_EQ(LookOf(c.word, variant.layered, variant.computerCounts), c.look)
         << "word " << testing::CellWordParts(c.word) << ", layered " << c.layered << ", counts "
         << c.counts;
+  }
 }
 
 // A drawn field of 3 x 2 cells with no bombs, in the mode.

@@ -101,7 +101,7 @@ TEST(KnightOrders, MarkedNeighboursCountMarksOnly) {
   BoardAt(board, 6, 5) = static_cast<std::int16_t>(bombBit | 3);  // no mark
   BoardAt(board, 6, 1) = markBit | satisfiedBit;                  // (+1, -2)
   BoardAt(board, 5, 4) = markBit;                                 // touching, not a knight's move
-  EXPECT_EQ(MarkedNeighbours(board, 5, 3), 3);
+  EXPECT_EQ(MarkedNeighbours(board, kKnightOrder, 5, 3), 3);
 }
 
 }  // namespace

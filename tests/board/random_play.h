@@ -42,7 +42,7 @@ class RandomPlay {
     if (action < 4)
       rules::UncoverCell(b_, s_, out_, column, row);
     else if (action < 8)
-      rules::MarkCell(b_, s_, out_, column, row);
+      rules::MarkCell(b_, s_, out_, column, row, MarkPurpose::kMark);
     else
       rules::UncoverAround(b_, s_, out_, column, row);
     ++actions;

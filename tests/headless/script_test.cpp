@@ -40,7 +40,7 @@ TEST(ScriptParse, KeyNames) {
 }
 
 TEST(ScriptParse, MalformedLinesAreNamedByNumber) {
-  const std::pair<const char*, int> cases[] = {
+  const std::pair<std::string, int> cases[] = {
       {"key Enter\nfrobnicate\n", 2},
       {"# comment\n\nmouse 1\n", 3},
       {"mouse 1 2 4\n", 1},
@@ -49,6 +49,11 @@ TEST(ScriptParse, MalformedLinesAreNamedByNumber) {
       {"dump nothing\n", 1},
       {"key\n", 1},
       {"close now\n", 1},
+      {"type fine\ntype 5 \u20AC\n", 2},
+      {"type \U0001F600\n", 1},
+      {"type cut \xC3\n", 1},
+      {"type \xAB\n", 1},
+      {std::string("type a\0b\n", 9), 1},
   };
   for (const auto& [text, line] : cases) {
     try {
@@ -68,6 +73,31 @@ TEST(ScriptParse, TypeTakesTheRestOfTheLineAsTyped) {
     typed += static_cast<char>(key.code);
   EXPECT_EQ(typed, " two  blanks");
   EXPECT_EQ(commands[1].text, " marked place");
+}
+
+TEST(ScriptParse, TypeTakesUtf8AndTypesCodePage437) {
+  const std::pair<const char*, std::vector<int>> cases[] = {
+      {"type Zo\u00EB", {0x5A, 0x6F, 0x89}},
+      {"type \u00C7\u00A0\u03C0\u2550\u263A", {0x80, 0xFF, 0xE3, 0xCD, 0x01}},
+      {"type \x01\x7F~", {0x01, 0x7F, 0x7E}},  // ASCII is its own code, controls too
+  };
+  for (const auto& [line, codes] : cases) {
+    auto commands = Parse(line);
+    ASSERT_EQ(commands.size(), 1u) << line;
+    std::vector<int> typed;
+    for (PcKey key : commands[0].keys) {
+      EXPECT_NE(key.code, 0) << line;
+      typed.push_back(key.code);
+    }
+    EXPECT_EQ(typed, codes) << line;
+  }
+  try {
+    Parse("type 5 \u20AC\n");
+    ADD_FAILURE() << "the euro sign was typed";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(error.message,
+              "line 1: \u20AC (U+20AC) has no code page 437 character: type 5 \u20AC");
+  }
 }
 
 // A tiny program: waits for keys and echoes them on the screen until Esc.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "menu_run.h"
 #include "platform/errors.h"
@@ -46,7 +47,8 @@ std::vector<std::string> DialogScreen(int selected, int width, int height, int b
 
 class DialogTest : public ::testing::Test {
  protected:
-  explicit DialogTest(PlatformOptions options = {}) : run(options) {
+  explicit DialogTest(PlatformOptions options = {}, bool pointerPlaceable = true)
+      : run(options, pointerPlaceable) {
     SetField({16, 16, 40}, -1);
     run.state = [this](std::ostream& out) {
       out << "field " << run.g.fieldWidth << " " << run.g.fieldHeight << " " << run.g.bombCount
@@ -249,11 +251,11 @@ struct MouseCase {
   std::int16_t placeX, placeY;
 };
 
-std::string KeyName(const std::string& key) {
-  if (key.empty()) return "";
-  if (key == "\r") return "Enter";
-  if (key.size() == 2 && key[0] == '\0') {
-    switch (static_cast<std::uint8_t>(key[1])) {
+std::string KeyName(std::optional<PcKey> key) {
+  if (!key) return "";
+  if (key == PcKey::Char(key::kEnter)) return "Enter";
+  if (key->IsExtended()) {
+    switch (key->scan) {
       case scan::kUp:
         return "Up";
       case scan::kDown:
@@ -389,6 +391,67 @@ TEST_F(DialogWithoutMouse, KeyboardAloneSetsTheFieldAndPlays) {
   EXPECT_TRUE(SameScreen(DialogScreen(4, 39, 22, 857), Shown("set")));
   EXPECT_EQ(run.g.level, 0);
   EXPECT_EQ(FieldNow(), (Field{39, 22, 857}));
+}
+
+// Where the game cannot place the player's pointer, as in a terminal or a web page.
+class DialogPointed : public DialogTest {
+ protected:
+  DialogPointed() : DialogTest({}, false) {}
+};
+
+TEST_F(DialogPointed, AClickOnAWordSelectsItAndOnTheWaysOutChoosesIt) {
+  // Each item's text, value included, and the places between them, which go to the nearest.
+  const std::pair<int, std::int16_t> clicks[] = {
+      {1, 1},  {9, 1},  {17, 1}, {19, 1}, {20, 2}, {22, 2}, {30, 2}, {31, 2}, {32, 3}, {33, 3},
+      {42, 3}, {44, 3}, {45, 4}, {47, 4}, {66, 4}, {68, 4}, {69, 5}, {71, 5}, {74, 5}, {80, 5},
+  };
+  // What Down then does on the item the click selected: the value it steps, if any.
+  const Field afterDown[] = {{16, 16, 40}, {17, 16, 40}, {16, 17, 40}, {16, 16, 41}, {16, 16, 40}};
+  for (const auto& [column, item] : clicks) {
+    SCOPED_TRACE("column " + std::to_string(column));
+    MenuRun fresh({}, false);
+    testing::SetField(fresh.g, {16, 16, 40});
+    fresh.g.level = item == kDialogMainMenu ? 0 : -1;
+    bool wayOut = item == kDialogMainMenu || item == kDialogPlay;
+    bool returned = fresh.Run(testing::ClickAt(13, column) + ShowScreen("clicked") + "key Down\n",
+                              [&] { CustomFieldDialog(fresh.g); });
+    EXPECT_EQ(returned, wayOut);
+    if (wayOut) {
+      EXPECT_EQ(fresh.g.level, item == kDialogPlay ? 0 : -1);
+      continue;
+    }
+    EXPECT_TRUE(SameScreen(DialogScreen(item, 16, 16, 40), Section(fresh.Lines(), "--clicked")));
+    EXPECT_EQ(FieldOf(fresh.g), afterDown[item - 1]);
+    EXPECT_EQ(fresh.g.level, -1);
+  }
+}
+
+TEST_F(DialogPointed, EachClickJustAboveOrBelowAValueStepsItOnce) {
+  SetField({16, 16, 40}, -1);
+  ASSERT_FALSE(Run(testing::ClickAt(12, 29) + testing::ClickAt(12, 30) +
+                   "echo --width\ndump state\n" + testing::ClickAt(14, 41) + ShowScreen("height") +
+                   "mouse 508 108 1\nkey Center\nmouse 508 108 1\n"  // held below the count
+                   "echo --held\ndump state\nmouse 508 108 0\n" +
+                   testing::ClickAt(12, 22) + testing::ClickAt(14, 72) + testing::ClickAt(11, 29) +
+                   "echo --beside\ndump state\n"));
+  EXPECT_EQ(Shown("width"), std::vector<std::string>{"field 14 16 40"});
+  EXPECT_TRUE(SameScreen(DialogScreen(3, 14, 17, 40), Shown("height")))
+      << "the value clicked at is selected and stepped";
+  EXPECT_EQ(Shown("held"), std::vector<std::string>{"field 14 17 41"})
+      << "a held button is one click";
+  EXPECT_EQ(Shown("beside"), std::vector<std::string>{"field 14 17 41"})
+      << "above a label, below a way out, two rows off: nothing";
+}
+
+TEST_F(DialogPointed, APointerMerelyMovedStepsNothingAndIsNeverPlaced) {
+  SetField({16, 16, 40}, -1);
+  ASSERT_FALSE(
+      Run("mouse 232 92\nmouse 232 0\nmouse 512 199\necho --off\ndump state\ndump mouse\n" +
+          ShowScreen("offscreen") + "mouse 580 100\n" + ShowScreen("onto")));
+  EXPECT_EQ(Shown("off"), (std::vector<std::string>{"field 16 16 40", "512 199 0 0 0 639 0 199"}));
+  EXPECT_TRUE(SameScreen(DialogScreen(1, 16, 16, 40), Shown("offscreen")));
+  EXPECT_TRUE(SameScreen(DialogScreen(5, 16, 16, 40), Shown("onto")))
+      << "moved onto the row, the pointer selects without choosing";
 }
 
 }  // namespace

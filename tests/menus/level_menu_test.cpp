@@ -34,7 +34,8 @@ const std::string kShowScreen = testing::ShowScreen("screen");
 
 class LevelMenuTest : public ::testing::Test {
  protected:
-  explicit LevelMenuTest(PlatformOptions options = {}) : run(options) {
+  explicit LevelMenuTest(PlatformOptions options = {}, bool pointerPlaceable = true)
+      : run(options, pointerPlaceable) {
     // A custom field, so that a preset visibly overwrites it.
     testing::SetField(run.g, {12, 7, 33});
     run.state = [this](std::ostream& out) {
@@ -243,6 +244,61 @@ TEST_F(LevelMenuWithoutMouse, KeyboardAloneMovesAndChoosesAndTheMouseDoesNothing
   EXPECT_TRUE(SameScreen(LevelScreen(3), Section(run.Lines(), "--screen")));
   EXPECT_EQ(choice, 2);
   EXPECT_EQ(FieldOf(run.g), (Field{16, 16, 40}));
+}
+
+// Where the game cannot place the player's pointer, as in a terminal or a web page.
+class LevelMenuPointed : public LevelMenuTest {
+ protected:
+  LevelMenuPointed() : LevelMenuTest({}, false) {}
+};
+
+TEST_F(LevelMenuPointed, AClickAnywhereOnAWordsRowChoosesThatWord) {
+  struct Case {
+    int row, first, last;
+    std::int16_t item;
+    Field field;
+  };
+  const Case cases[] = {
+      {7, 37, 44, 1, {8, 8, 10}},     {9, 35, 46, 2, {16, 16, 40}}, {11, 38, 43, 3, {30, 16, 100}},
+      {13, 35, 46, 4, {39, 22, 200}}, {15, 38, 43, 5, {12, 7, 33}}, {17, 36, 45, 6, {12, 7, 33}},
+      {19, 39, 42, 7, {12, 7, 33}},
+  };
+  for (const Case& c : cases) {
+    for (int column : {c.first, c.last, 1, 80}) {
+      SCOPED_TRACE("row " + std::to_string(c.row) + ", column " + std::to_string(column));
+      MenuRun fresh({}, false);
+      testing::SetField(fresh.g, {12, 7, 33});
+      std::int16_t chosen = c.item == 4 ? 1 : 4;
+      ASSERT_TRUE(fresh.Run(testing::ClickAt(c.row, column), [&] { LevelMenu(fresh.g, chosen); }));
+      EXPECT_EQ(chosen, c.item);
+      EXPECT_EQ(FieldOf(fresh.g), c.field);
+    }
+  }
+}
+
+TEST_F(LevelMenuPointed, AClickOnARowWithoutAWordChangesNothing) {
+  choice = 2;
+  ASSERT_TRUE(Run(testing::ClickAt(1, 40) + testing::ClickAt(8, 40) + testing::ClickAt(20, 39) +
+                  testing::ClickAt(25, 1) + kShowScreen + "key Enter\n"));
+  EXPECT_TRUE(SameScreen(LevelScreen(2), Section(run.Lines(), "--screen")));
+  EXPECT_EQ(choice, 2);
+  EXPECT_EQ(FieldOf(run.g), (Field{16, 16, 40}));
+}
+
+TEST_F(LevelMenuPointed, APointerMovedOntoARowSelectsItAndAPointerAtRestLeavesTheKeysAlone) {
+  choice = 1;
+  ASSERT_TRUE(
+      Run("mouse 100 84\necho --moved\ndump state\n"        // onto row 11: Expert
+          "key Down\necho --key\ndump state\ndump mouse\n"  // the pointer rests there
+          "mouse 100 60\necho --empty\ndump state\n"        // onto row 8: nothing
+          "key Enter\n"));
+  auto lines = run.Lines();
+  EXPECT_EQ(Section(lines, "--moved"), std::vector<std::string>{"choice 3 field 12 7 33"});
+  EXPECT_EQ(Section(lines, "--key"),
+            (std::vector<std::string>{"choice 4 field 12 7 33", "100 84 0 0 0 639 0 199"}))
+      << "the pointer is not placed on the new item";
+  EXPECT_EQ(Section(lines, "--empty"), std::vector<std::string>{"choice 4 field 12 7 33"});
+  EXPECT_EQ(choice, 4);
 }
 
 TEST(VerticalMenu, CandidateFromThePointerAndTheWrap) {

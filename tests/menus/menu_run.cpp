@@ -4,7 +4,8 @@
 
 namespace vardeks::testing {
 
-MenuRun::MenuRun(PlatformOptions options) : platform(backend, options), g(platform) {}
+MenuRun::MenuRun(PlatformOptions options, bool pointerPlaceable)
+    : backend({11, 4, 3, 2}, pointerPlaceable), platform(backend, options), g(platform) {}
 
 bool MenuRun::Run(const std::string& script, const std::function<void()>& menu) {
   std::istringstream in(script);
@@ -62,6 +63,11 @@ std::vector<std::string> ExpectedMenu(std::vector<ShownText> items, int selected
     items[static_cast<std::size_t>(selected - 1)].colour = 'F';
   }
   return ExpectedScreen(items);
+}
+
+std::string ClickAt(int row, int column) {
+  std::string at = std::to_string((column - 1) * 8 + 4) + " " + std::to_string((row - 1) * 8 + 4);
+  return "mouse " + at + " 1\nmouse " + at + " 0\n";
 }
 
 std::string ShowScreen(const std::string& name) {

@@ -19,7 +19,9 @@ namespace vardeks::testing {
 
 class MenuRun {
  public:
-  explicit MenuRun(PlatformOptions options = {});
+  // pointerPlaceable false plays as a terminal or a web page do, where the game cannot move
+  // the player's pointer.
+  explicit MenuRun(PlatformOptions options = {}, bool pointerPlaceable = true);
 
   // Runs the menu while the script plays the player; true when the menu returned, false when
   // the script ran out while the menu was still waiting.
@@ -69,6 +71,10 @@ std::vector<std::string> ExpectedScreen(const std::vector<ShownText>& texts);
 
 // A menu's items, all plain but the selected one (counted from 1), which is bright.
 std::vector<std::string> ExpectedMenu(std::vector<ShownText> items, int selected);
+
+// The script lines of a click (press, then release) on a character cell of the text screen,
+// at the cell's middle in the driver's units, as a terminal reports it.
+std::string ClickAt(int row, int column);
 
 // The script lines that dump the screen's text and colours after an echo of `--name`.
 std::string ShowScreen(const std::string& name);

@@ -36,14 +36,16 @@ const Flags kFlagsOfItem[] = {{-1, 0}, {0, 0}, {-1, -1}, {0, -1}};
 
 // One run of the menu on fresh state with the flags of `start`, other settings set apart.
 struct VariantRun {
-  explicit VariantRun(std::int16_t start, PlatformOptions options = {}) : run(options) {
+  explicit VariantRun(std::int16_t start, PlatformOptions options = {},
+                      bool pointerPlaceable = true)
+      : run(options, pointerPlaceable) {
     run.g.fieldWidth = 30;
     run.g.fieldHeight = 16;
     run.g.bombCount = 99;
     run.g.level = 3;
     run.g.computerCounts = kFlagsOfItem[start - 1].computerCounts;
     run.g.layerVariant = kFlagsOfItem[start - 1].layerVariant;
-    choice = VariantItem(run.g.computerCounts, run.g.layerVariant);
+    choice = VariantItem(VariantOf(run.g).variant);
   }
   bool Run(const std::string& script) {
     return run.Run(script, [this] { VariantMenu(run.g, choice); });
@@ -142,6 +144,29 @@ TEST(VariantMenu, WithoutAMouseDriverTheKeyboardAloneChooses) {
   ASSERT_TRUE(v.Run("mouse 320 100 1\nkey Down\nmouse 320 0 1\nkey Down Enter\n"));
   EXPECT_EQ(v.choice, 3);
   EXPECT_EQ(v.FlagsNow(), (Flags{-1, -1}));
+}
+
+// Where the game cannot place the player's pointer, as in a terminal or a web page.
+TEST(VariantMenu, AClickOnEveryLineChoosesItAndOneBetweenThemNothing) {
+  struct Case {
+    int row, first, last;
+    std::int16_t item;
+  };
+  const Case cases[] = {{10, 34, 46, 1}, {12, 19, 60, 2}, {14, 35, 45, 3}, {16, 20, 59, 4}};
+  for (const Case& c : cases) {
+    for (int column : {c.first, c.last, 1, 80}) {
+      SCOPED_TRACE("row " + std::to_string(c.row) + ", column " + std::to_string(column));
+      VariantRun v(c.item == 1 ? 2 : 1, {}, false);
+      ASSERT_TRUE(v.Run(testing::ClickAt(c.row, column)));
+      EXPECT_EQ(v.choice, c.item);
+      EXPECT_EQ(v.FlagsNow(), kFlagsOfItem[c.item - 1]);
+    }
+  }
+  VariantRun v(3, {}, false);
+  ASSERT_TRUE(v.Run(testing::ClickAt(11, 40) + testing::ClickAt(15, 40) + testing::ClickAt(4, 40) +
+                    kShowScreen + "key Enter\n"));
+  EXPECT_TRUE(SameScreen(VariantScreen(3), Section(v.run.Lines(), "--screen")));
+  EXPECT_EQ(v.FlagsNow(), kFlagsOfItem[2]);
 }
 
 }  // namespace

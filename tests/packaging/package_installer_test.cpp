@@ -41,7 +41,9 @@ TEST(PackageInstaller, WithoutRootOrSudoPrintsEachCommandWholeOnALineOfItsOwn) {
   ProgramRun run =
       RunProgram({"/bin/sh", script, "vardeks-no-such-package"}, {{"PATH", bin.string()}});
   EXPECT_EQ(run.status, 1) << run.errors;
-  EXPECT_EQ(run.output, "Installing: vardeks-no-such-package\n");
+  // It installs nothing, so it says nothing of installing: the commands below name the
+  // missing packages.
+  EXPECT_EQ(run.output, "");
 
   // Each command the player is told to run, as it would be pasted into a shell.
   std::vector<std::string> commands;

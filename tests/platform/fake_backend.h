@@ -41,6 +41,7 @@ class FakeBackend final : public Backend {
   Nanos Now() override { return now; }
   double SecondsSinceMidnight() override { return 43200.0 + static_cast<double>(now) / kSecond; }
   void PointerPlaced(int x, int y) override { placements.push_back({x, y}); }
+  bool CanPlacePointer() const override { return true; }
   void LineInput(bool active) override { lineInput = active; }
   void ConsoleLine(std::string_view line) override { console.emplace_back(line); }
   void ReportFatal(std::string_view message) override { fatal.emplace_back(message); }

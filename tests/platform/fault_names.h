@@ -25,6 +25,8 @@ inline std::string_view FileFaultName(FileFault fault) {
       return "path access";
     case FileFault::kNotAFile:
       return "not a file";
+    case FileFault::kPlantedLink:
+      return "planted link";
     case FileFault::kOther:
       return "other";
   }

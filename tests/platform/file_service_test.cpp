@@ -16,7 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fault_names.h"
@@ -242,6 +245,78 @@ TEST(PosixFileService, AFolderIsNoRecordsFile) {
     EXPECT_STREQ(
         error.what(),
         (folder.File("vardeks.rec") + ": Path/File access error (Is a directory)").c_str());
+  }
+}
+
+// Links named vardeks.rec, in a folder of the player's own and in one where anyone may make
+// names (world-writable and sticky, as /tmp): who made a link there decides whether it is
+// followed. Another user's link can be made only by root, so those cases need it.
+struct LinkCase {
+  const char* what;
+  bool sharedFolder;
+  enum Kind { kSymbolic, kDangling, kHard } kind;
+  bool othersLink;  // the link belongs to a user who is neither the player nor the folder's owner
+  bool followed;
+};
+
+TEST(PosixFileService, ALinkInASharedFolderIsFollowedOnlyWhenNoOneElseCouldHavePlantedIt) {
+  constexpr uid_t kNobody = 65534;
+  const LinkCase cases[] = {
+      {"another user's link, shared folder", true, LinkCase::kSymbolic, true, false},
+      {"another user's dangling link, shared folder", true, LinkCase::kDangling, true, false},
+      {"a hard link, shared folder", true, LinkCase::kHard, false, false},
+      {"the player's own link, shared folder", true, LinkCase::kSymbolic, false, true},
+      {"the player's own dangling link, shared folder", true, LinkCase::kDangling, false, true},
+      {"another user's link, the player's folder", false, LinkCase::kSymbolic, true, true},
+      {"a hard link, the player's folder", false, LinkCase::kHard, false, true},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.othersLink && ::geteuid() != 0) {
+      std::cout << "skipped without root: " << c.what << "\n";
+      continue;
+    }
+    Folder home, folder;
+    std::filesystem::permissions(folder.File(""),
+                                 std::filesystem::perms(c.sharedFolder ? 01777 : 0700));
+    const std::string target = home.File("target"), name = folder.File("vardeks.rec");
+    if (c.kind != LinkCase::kDangling) std::ofstream(target, std::ios::binary) << "keep";
+    if (c.kind == LinkCase::kHard) {
+      std::filesystem::create_hard_link(target, name);
+    } else {
+      std::filesystem::create_symlink(target, name);
+    }
+    if (c.othersLink) {
+      ASSERT_EQ(::lchown(name.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+    }
+
+    PosixFileService files;
+    std::optional<std::string> report;
+    try {
+      FileHandle file = files.Open(name, FileAccess::kReadWrite, FileLock::kExclusive, true);
+      const Bytes written{'n', 'e', 'w'};
+      files.Write(file, 0, written);
+      files.Close(file);
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.fault, FileFault::kPlantedLink);
+      EXPECT_EQ(error.number, 75);
+      report = error.what();
+    }
+    if (c.followed) {
+      EXPECT_EQ(report, std::nullopt);
+      std::ifstream in(target, std::ios::binary);
+      std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(kept, c.kind == LinkCase::kDangling ? "new" : "newp");
+    } else {
+      EXPECT_EQ(report, name + ": Path/File access error (a link in a shared folder)");
+      EXPECT_EQ(std::filesystem::exists(target), c.kind != LinkCase::kDangling)
+          << "the dangling link's target was made";
+      if (c.kind != LinkCase::kDangling) {
+        std::ifstream in(target, std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, "keep");
+      }
+    }
   }
 }
 

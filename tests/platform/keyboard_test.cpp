@@ -24,5 +24,19 @@ TEST(Keyboard, HoldsTwoHundredAndFiftySixKeysInTheirOrderAndDropsWhatComesAfter)
   EXPECT_EQ(keys.Take(), PcKey::Extended(scan::kUp)) << "an emptied buffer takes keys again";
 }
 
+// The poll hands a key on as text; the game reads it back as the same key, extended keys and
+// the character 255 included.
+TEST(Keyboard, KeyTextReadsBackAsItsKey) {
+  for (int code = 1; code <= 255; ++code) {
+    PcKey key = PcKey::Char(static_cast<std::uint8_t>(code));
+    EXPECT_EQ(KeyOfText(KeyText(key)), key) << "code " << code;
+  }
+  for (int s = 0; s <= 255; ++s) {
+    PcKey key = PcKey::Extended(static_cast<std::uint8_t>(s));
+    EXPECT_EQ(KeyOfText(KeyText(key)), key) << "scan " << s;
+  }
+  EXPECT_EQ(KeyOfText(""), std::nullopt) << "no key waiting";
+}
+
 }  // namespace
 }  // namespace vardeks

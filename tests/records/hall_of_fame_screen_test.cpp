@@ -143,22 +143,22 @@ TEST(HallOfFameScreen, TenEntriesFillRowsNineToEighteenAndALostGameAsksNothing) 
   EXPECT_TRUE(SameRows("loaded\n" + table + "hall done\n", run.out));
 }
 
-// A file of just the settings: every entry reads as time 0 with a name of zero bytes, the
-// hall of fame shows ten of them, and no time can enter.
-TEST(HallOfFameScreen, TwelveByteFileShowsTenZeroTimesAndTakesNoNewOne) {
+// A file of just the settings: its missing entries are empty ones, so a won time enters at
+// rank 1, is asked a name and is shown alone.
+// Changed: docs/decisions.md#short-file-reads-as-zeros
+TEST(HallOfFameScreen, TwelveByteFileTakesATimeAtRankOne) {
   TempFolder folder;
   const std::uint8_t settings[12] = {8, 0, 8, 0, 10, 0, 1, 0, 0xFF, 0xFF, 0, 0};
   std::ofstream(folder / "vardeks.rec", std::ios::binary)
       .write(reinterpret_cast<const char*>(settings), 12);
-  Played run = Play(folder, "dump text\nkey Enter\n", {"load", "hall", "2", "30", "table", "2"});
+  Played run = Play(folder, "type kim\nkey Enter\ndump text\nkey Enter\n",
+                    {"load", "hall", "2", "30", "table", "2"});
   EXPECT_EQ(run.status, 0);
-  std::string table = Blank(6) + std::string(26, ' ') + "RECORDS AT INTERMEDIATE LEVEL\n\n";
-  std::string ranks;
-  for (int r = 1; r <= 10; ++r) {
-    table += std::string(47, ' ') + "0\n";
-    ranks += "2 " + std::to_string(r) + " 0 00000000000000000000\n";
-  }
-  table += Blank(7);
+  std::string table = Blank(6) + std::string(26, ' ') + "RECORDS AT INTERMEDIATE LEVEL\n\n" +
+                      std::string(32, ' ') + "KIM           30\n" + Blank(16);
+  std::string ranks = "2 1 30 4b494d20202020202020\n";
+  for (int r = 2; r <= 10; ++r)
+    ranks += "2 " + std::to_string(r) + " 10000 00000000000000000000\n";
   EXPECT_TRUE(SameRows("loaded\n" + table + "hall done\n" + ranks, run.out));
 }
 

@@ -20,7 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -45,6 +47,29 @@ std::vector<std::string> Driver(std::vector<std::string> actions,
                                 const std::string& program = VARDEKS_RECORDS_DRIVER) {
   actions.insert(actions.begin(), program);
   return actions;
+}
+
+// The driver with every write to a file slowed by `millis` milliseconds.
+std::vector<std::string> Slowed(int millis, std::vector<std::string> actions) {
+  std::vector<std::string> argv{"env", std::string("LD_PRELOAD=") + VARDEKS_SLOW_WRITES,
+                                "VARDEKS_SLOW_WRITE_MS=" + std::to_string(millis),
+                                "ASAN_OPTIONS=verify_asan_link_order=0", VARDEKS_RECORDS_DRIVER};
+  argv.insert(argv.end(), actions.begin(), actions.end());
+  return argv;
+}
+
+using Bytes = std::vector<char>;
+
+// The file's bytes; nothing when there is no file.
+std::optional<Bytes> FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutFile(const std::filesystem::path& file, const Bytes& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 double SecondsSince(Clock::time_point start) {
@@ -216,6 +241,183 @@ TEST(RealProcesses, SixteenCopiesExitingTogetherLoseNoTime) {
     EXPECT_EQ(TableOf(folder, 7), Ranks(7, all));
     EXPECT_EQ(TableOf(folder, 8), Ranks(8, {}));
   }
+}
+
+// A copy killed at 200 random instants of its exit, with every write slowed by 2 ms: the file
+// it leaves is always whole, byte for byte the old one or the new one. The old one holds five
+// times in table 1; the new one has a sixth among them and another level.
+TEST(RealProcesses, AKilledSaveLeavesTheOldFileOrTheNewOne) {
+  TempFolder folder;
+  const std::filesystem::path file = folder / "vardeks.rec";
+  ChildProcess maker(
+      Driver({"load", "time", "1",    "100", "ann", "time", "1",    "200", "bob", "time", "1",
+              "300",  "cy",   "time", "1",   "400", "di",   "time", "1",   "500", "ed",   "save"}),
+      folder.Path());
+  ASSERT_EQ(maker.Wait(kLimit), 0) << maker.err;
+  const Bytes old = FileBytes(file).value();
+  const std::vector<std::string> run{"load", "time",  "1", "250",   "fay",
+                                     "set",  "level", "2", "await", "save"};
+  // Saves from the old file, killed after `kill` (never when none); the time from the go to
+  // the end.
+  auto save = [&](std::optional<Clock::duration> kill) {
+    PutFile(file, old);
+    ChildProcess copy(Slowed(2, run), folder.Path());
+    EXPECT_TRUE(copy.WaitForLine("waiting", kLimit)) << copy.err;
+    auto start = Clock::now();
+    copy.Send("g");
+    if (kill) {
+      std::this_thread::sleep_until(start + *kill);
+      copy.Wait(Millis(0));
+    } else {
+      EXPECT_EQ(copy.Wait(kLimit), 0) << copy.err;
+    }
+    return Clock::now() - start;
+  };
+  Clock::duration whole = save(std::nullopt);
+  const Bytes saved = FileBytes(file).value();
+  ASSERT_EQ(saved.size(), 2040u);
+  ASSERT_NE(saved, old);
+  std::mt19937 random(20270102);
+  std::uniform_int_distribution<Clock::rep> instant(0, whole.count());
+  int olds = 0, news = 0;
+  for (int kill = 1; kill <= 200; ++kill) {
+    Clock::duration after(instant(random));
+    save(after);
+    std::optional<Bytes> left = FileBytes(file);
+    ASSERT_TRUE(left) << "kill " << kill << ": no file";
+    ASSERT_TRUE(*left == old || *left == saved)
+        << "kill " << kill << " after " << std::chrono::duration<double, std::milli>(after).count()
+        << " ms: a file of " << left->size() << " bytes that is neither the old nor the new one";
+    (*left == old ? olds : news) += 1;
+  }
+  EXPECT_GT(olds, 0) << "no kill came before the write";
+  EXPECT_GT(news, 0) << "no kill came after the write";
+}
+
+// A first start-up killed at 200 random instants, with every write slowed by 1 ms: it leaves
+// no file, an empty one (which the next start takes for a new one) or the whole new file.
+TEST(RealProcesses, AKilledFirstStartUpLeavesNoFileOrAWholeOne) {
+  TempFolder folder;
+  const std::filesystem::path file = folder / "vardeks.rec";
+  // The slowing reaches the copy: a write slowed by 300 ms holds up the start-up that long.
+  auto start = Clock::now();
+  ChildProcess slow(Slowed(300, {"load"}), folder.Path());
+  ASSERT_EQ(slow.Wait(kLimit), 0) << slow.err;
+  ASSERT_GE(SecondsSince(start), 0.3) << "the writes were not slowed";
+  const Bytes made = FileBytes(file).value();
+  ASSERT_EQ(made.size(), 2040u);
+
+  std::filesystem::remove(file);
+  start = Clock::now();
+  ChildProcess timed(Slowed(1, {"load"}), folder.Path());
+  ASSERT_EQ(timed.Wait(kLimit), 0) << timed.err;
+  Clock::duration whole = Clock::now() - start;
+  std::mt19937 random(20270103);
+  std::uniform_int_distribution<Clock::rep> instant(0, whole.count());
+  int none = 0, empty = 0, wholeFiles = 0;
+  for (int kill = 1; kill <= 200; ++kill) {
+    std::filesystem::remove(file);
+    Clock::duration after(instant(random));
+    auto started = Clock::now();
+    ChildProcess copy(Slowed(1, {"load"}), folder.Path());
+    std::this_thread::sleep_until(started + after);
+    copy.Wait(Millis(0));
+    std::optional<Bytes> left = FileBytes(file);
+    if (!left) {
+      ++none;
+    } else if (left->empty()) {
+      ++empty;
+    } else {
+      ASSERT_TRUE(*left == made) << "kill " << kill << " after "
+                                 << std::chrono::duration<double, std::milli>(after).count()
+                                 << " ms: a file of " << left->size()
+                                 << " bytes that is not the new one";
+      ++wholeFiles;
+    }
+  }
+  EXPECT_GT(none + empty, 0) << "no kill came before the write";
+  EXPECT_GT(wholeFiles, 0) << "no kill came after the write";
+  RecordProperty("no file, empty, whole", std::to_string(none) + ", " + std::to_string(empty) +
+                                              ", " + std::to_string(wholeFiles));
+}
+
+// A second copy starts while the first, its writes slowed, makes the file: it waits for the
+// file to be whole, its won time enters and is named, and both copies' times are kept.
+TEST(RealProcesses, TwoFirstStartUpsBothKeepTheirTimes) {
+  TempFolder folder;
+  const std::filesystem::path file = folder / "vardeks.rec";
+  std::vector<std::unique_ptr<ChildProcess>> copies;
+  copies.push_back(std::make_unique<ChildProcess>(
+      Slowed(400, {"load", "time", "1", "40", "ann", "save"}), folder.Path()));
+  auto until = Clock::now() + Millis(10'000);
+  while (!Refused(file, LOCK_SH) && copies[0]->Running() && Clock::now() < until)
+    std::this_thread::sleep_for(Millis(1));
+  ASSERT_TRUE(Refused(file, LOCK_SH)) << "the first copy did not make the file under its lock";
+  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+  copies.push_back(std::make_unique<ChildProcess>(
+      Driver({"load", "time", "1", "35", "bob", "save"}), folder.Path()));
+  for (auto status : TypeUntilAllEnd(copies))
+    ASSERT_EQ(status, 0);
+  EXPECT_EQ(TableOf(folder, 1), Ranks(1, {{35, "BOB"}, {40, "ANN"}}));
+  EXPECT_EQ(std::filesystem::file_size(file), 2040u);
+}
+
+// Links planted by another user (nobody) in a folder where anyone may make names, as /tmp,
+// for the player to write through into a file of theirs: refused with the report, the file
+// they lead to unchanged, a dangling one's target not made.
+TEST(RealProcesses, ALinkPlantedInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user to plant the links";
+  enum Kind { kSymbolic, kDangling, kHard };
+  const std::pair<const char*, Kind> cases[] = {
+      {"a symbolic link", kSymbolic}, {"a dangling link", kDangling}, {"a hard link", kHard}};
+  const Bytes victim(69, 'v');
+  for (const auto& [what, kind] : cases) {
+    SCOPED_TRACE(what);
+    TempFolder home, shared(kEveryonesTemp);
+    std::filesystem::permissions(shared.Path(), std::filesystem::perms(01777));
+    std::filesystem::permissions(home.Path(), std::filesystem::perms(0755));
+    const std::filesystem::path target = home / (kind == kDangling ? "absent" : "notes");
+    if (kind != kDangling) PutFile(target, victim);
+    if (kind == kHard) {
+      // Where the kernel protects hard links only the file's owner may make one; where it
+      // does not, anyone who can reach the file may.
+      std::filesystem::create_hard_link(target, shared / "vardeks.rec");
+    } else {
+      ChildProcess planter({"ln", "-s", target.string(), "vardeks.rec"}, shared.Path(), kNobody);
+      ASSERT_EQ(planter.Wait(kLimit), 0) << planter.err;
+    }
+    ChildProcess copy(Driver({"load", "time", "1", "35", "bob", "save"}), shared.Path());
+    EXPECT_EQ(copy.Wait(kLimit), 1);
+    EXPECT_EQ(copy.err,
+              "vardeks: vardeks.rec: Path/File access error (a link in a shared folder)\n");
+    EXPECT_EQ(copy.out, "");
+    if (kind == kDangling) {
+      EXPECT_FALSE(std::filesystem::exists(target)) << "the link's target was made";
+    } else {
+      EXPECT_EQ(FileBytes(target), victim) << "the file behind the link changed";
+    }
+  }
+}
+
+// Players share one hall of fame by each linking to one file from a folder of their own: the
+// link is theirs, and followed, also in a folder where anyone may make names.
+TEST(RealProcesses, APlayersOwnLinkToASharedFileIsFollowedAndSaved) {
+  TempFolder common;
+  const std::filesystem::path shared = common / "hall.rec";
+  for (bool sharedFolder : {false, true}) {
+    SCOPED_TRACE(sharedFolder ? "the link in a shared folder" : "the link in the player's folder");
+    TempFolder own(sharedFolder ? kEveryonesTemp : std::filesystem::temp_directory_path());
+    if (sharedFolder) std::filesystem::permissions(own.Path(), std::filesystem::perms(01777));
+    std::filesystem::create_symlink(shared, own / "vardeks.rec");
+    std::string name = sharedFolder ? "pat" : "kit";
+    ChildProcess copy(Driver({"load", "time", "1", sharedFolder ? "50" : "60", name, "save"}),
+                      own.Path());
+    ASSERT_EQ(copy.Wait(kLimit), 0) << copy.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(own / "vardeks.rec"));
+  }
+  ASSERT_EQ(std::filesystem::file_size(shared), 2040u);
+  std::filesystem::create_symlink(shared, common / "vardeks.rec");
+  EXPECT_EQ(TableOf(common, 1), Ranks(1, {{50, "PAT"}, {60, "KIT"}}));
 }
 
 // A program that cannot start fails its test with the reason, not with a bare status 127:

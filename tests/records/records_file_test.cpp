@@ -24,6 +24,7 @@ using testing::Rig;
 using testing::SameBytes;
 
 Bytes NewFileBytes() {
+  // Built here byte by byte, not by the layout's own NewFileBytes, so that both are checked.
   const Bytes settings{0x08, 0x00, 0x08, 0x00, 0x0A, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00};
   Bytes bytes(120, 0);
   std::copy(settings.begin(), settings.end(), bytes.begin());
@@ -99,35 +100,70 @@ TEST(LoadRecordsFile, NoFileGivesTheNewFileByteForByte) {
   EXPECT_EQ(rig.files.mostOpen, 1) << "one file open at a time";
 }
 
-TEST(LoadRecordsFile, OpensAndTransfersComeInTheirOrderAtTheirOffsets) {
+// The whole file goes in one read or one write, and a new one is made under the exclusive
+// lock, so that a copy killed at any instant leaves no file half written.
+TEST(LoadRecordsFile, OpensAndTransfersComeInTheirOrder) {
   Rig rig;
   LoadRecordsFile(rig.g);
-  std::vector<std::string> expected{
-      "open write shared create", "close", "open read shared", "length", "close",
-      "open write shared"};
-  for (int n = 0; n < 6; ++n)
-    expected.push_back("write " + std::to_string(2 * n) + " 2");
-  expected.insert(expected.end(), {"close", "open write shared"});
-  for (int offset = 120; offset <= 2028; offset += 12)
-    expected.push_back("write " + std::to_string(offset) + " 12");
-  expected.insert(expected.end(), {"flush", "close"});
-  EXPECT_EQ(rig.files.log, expected);
+  EXPECT_EQ(rig.files.log, (std::vector<std::string>{"open readwrite shared create", "length",
+                                                     "close", "open readwrite exclusive create",
+                                                     "length", "write 0 2040", "flush", "close"}));
   EXPECT_EQ(rig.files.unflushedWrites, 0) << "the new file is on the disk";
 
-  // Started again on the file it made: the read opens, in the same order.
+  // Started again on the file it made: one read under the shared lock.
   Rig again;
   again.File() = rig.File();
   LoadRecordsFile(again.g);
-  expected = {"open write shared create", "close", "open read shared", "length", "close",
-              "open read shared"};
-  for (int n = 0; n < 6; ++n)
-    expected.push_back("read " + std::to_string(2 * n) + " 2");
-  expected.insert(expected.end(), {"close", "open read shared"});
-  for (int offset = 120; offset <= 2028; offset += 12)
-    expected.push_back("read " + std::to_string(offset) + " 12");
-  expected.push_back("close");
-  EXPECT_EQ(again.files.log, expected);
+  EXPECT_EQ(again.files.log, (std::vector<std::string>{"open readwrite shared create", "length",
+                                                       "read 0 2040", "close"}));
   EXPECT_TRUE(SameBytes(NewFileBytes(), again.File())) << "loading writes nothing";
+}
+
+// A file too short to be whole is looked at again under the exclusive lock, which waits for
+// another copy that makes the file; whatever length it has then is what counts.
+TEST(LoadRecordsFile, AShortFileIsReadAgainOnceNoOtherCopyWritesIt) {
+  struct Case {
+    const char* what;
+    std::size_t before;          // the length the shared open sees
+    std::optional<Bytes> after;  // what the other copy leaves, none when it leaves it as it is
+  };
+  const Case cases[] = {
+      {"empty, made by the other copy meanwhile", 0, NewFileBytes()},
+      {"cut short, completed by the other copy meanwhile", 12, MarkedFile(Some())},
+      {"cut short, and still so", 500, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    Bytes start = MarkedFile(Some());
+    start.resize(c.before);
+    rig.File() = start;
+    // The other copy holds the file exclusively once this one let go of its shared lock, and
+    // after 3 seconds it is done.
+    rig.files.InjectFault("open readwrite exclusive create", 1, FileFault::kLocked, 1);
+    rig.backend.SetDriver([&](EventSink&) {
+      if (c.after && rig.Seconds() >= 3) rig.File() = *c.after;
+      rig.backend.AllowTime(kSecond / 10);
+    });
+    LoadRecordsFile(rig.g);
+    EXPECT_EQ(rig.files.log,
+              (std::vector<std::string>{"open readwrite shared create", "length", "close",
+                                        "open readwrite exclusive create !70",
+                                        "open readwrite exclusive create", "length", "read 0 2040",
+                                        "close"}));
+    Bytes expected = c.after ? *c.after : start;
+    EXPECT_TRUE(SameBytes(expected, rig.File())) << "this copy wrote into the file";
+    Rig reader;
+    reader.File() = expected;
+    LoadRecordsFile(reader.g);
+    for (int t = 1; t <= 16; ++t) {
+      for (int r = 1; r <= 10; ++r) {
+        ASSERT_EQ(rig.g.fileRecords[t][r].time, reader.g.fileRecords[t][r].time)
+            << "table " << t << " rank " << r;
+      }
+    }
+    EXPECT_EQ(rig.g.fieldWidth, reader.g.fieldWidth);
+  }
 }
 
 TEST(LoadRecordsFile, EveryEntryComesFromItsOwnOffset) {
@@ -151,7 +187,8 @@ TEST(LoadRecordsFile, FilesOfEveryLengthLoadAsFarAsTheyGo) {
     std::size_t length;
     // Settings expected (a short file's zero width and height are out of range).
     Settings settings;
-    // Entries read wholly from the file, in record order; the rest time 0 and zero names.
+    // Entries read wholly from the file, in record order; the rest as far as the file goes
+    // and zeros after: a wholly zero entry is an empty one, time 10000.
     int wholeEntries;
   };
   Settings zeros = Settings{};
@@ -184,14 +221,16 @@ TEST(LoadRecordsFile, FilesOfEveryLengthLoadAsFarAsTheyGo) {
       } else if (offset + 12 <= static_cast<std::int64_t>(c.length)) {
         ADD_FAILURE() << "entry " << record << " lies in the file but was not expected";
       } else {
-        ASSERT_EQ(entry.time, 0) << "table " << t << " rank " << r;
+        bool zeroName = true;
         for (int i = 0; i < 10; ++i) {
           std::uint8_t expected = offset + i < static_cast<std::int64_t>(c.length)
                                       ? full[static_cast<std::size_t>(offset + i)]
                                       : 0;
+          zeroName = zeroName && expected == 0;
           ASSERT_EQ(entry.name[static_cast<std::size_t>(i)], expected)
               << "table " << t << " rank " << r << " name byte " << i;
         }
+        ASSERT_EQ(entry.time, zeroName ? 10000 : 0) << "table " << t << " rank " << r;
       }
     }
   }
@@ -239,16 +278,8 @@ TEST(SaveRecordsFile, WritesSettingsAndMergesThisRunsTimesIntoWhatOthersSaved) {
   rig.files.log.clear();
   SaveRecordsFile(rig.g);
 
-  std::vector<std::string> expected{"open readwrite exclusive"};
-  for (int n = 0; n < 6; ++n)
-    expected.push_back("write " + std::to_string(2 * n) + " 2");
-  expected.insert(expected.end(), {"flush", "close", "open readwrite exclusive"});
-  for (int offset = 120; offset <= 2028; offset += 12)
-    expected.push_back("read " + std::to_string(offset) + " 12");
-  for (int offset = 120; offset <= 2028; offset += 12)
-    expected.push_back("write " + std::to_string(offset) + " 12");
-  expected.insert(expected.end(), {"flush", "close"});
-  EXPECT_EQ(rig.files.log, expected);
+  EXPECT_EQ(rig.files.log, (std::vector<std::string>{"open readwrite exclusive", "read 0 2040",
+                                                     "write 0 2040", "flush", "close"}));
   EXPECT_EQ(rig.files.unflushedWrites, 0);
 
   Rig next;
@@ -281,26 +312,56 @@ TEST(SaveRecordsFile, AFileRemovedWhileTheGameRanIsReportedAndNotMadeAgain) {
   EXPECT_EQ(rig.files.OpenNow(), 0) << "a file was left open";
 }
 
-// The documented race of two first start-ups: this copy met the file after the other had
-// written only its settings, so every table held ten times 0 and the won time entered none
-// and was never named. The other copy completes the file before this one exits: the exit
-// must not carry the nameless time into it.
-TEST(SaveRecordsFile, ATimeThatMissedAFileCutShortStaysOutWhenAnotherCopyCompletesIt) {
+// A file cut short (here after its settings) has no times in its missing tables: a won time
+// enters, is named, and reaches the file when another copy has completed it meanwhile.
+TEST(SaveRecordsFile, ATimeWonOnAFileCutShortIsNamedAndKept) {
   Rig rig;
   Bytes settingsOnly = NewFileBytes();
   settingsOnly.resize(12);
   rig.File() = settingsOnly;
   LoadRecordsFile(rig.g);
-  ASSERT_EQ(rig.g.fileRecords[1][10].time, 0);
+  ASSERT_EQ(rig.g.fileRecords[1][1].time, 10000);
   rig.g.gameState = 0;
-  rig.Type(" ");  // the table of zeros is shown; no name is asked
+  rig.Type("joe\r");
+  rig.Type(" ");
   HallOfFame(rig.g, 1, 14);
+  EXPECT_TRUE(rig.player.empty());
+  EXPECT_EQ(rig.g.newRecords[1][1].time, 14);
+
+  rig.File() = NewFileBytes();  // the other copy completes the file
+  SaveRecordsFile(rig.g);
+  Bytes expected = NewFileBytes();
+  const std::uint8_t joe[12] = {'J', 'O', 'E', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 14, 0};
+  std::copy(joe, joe + 12, expected.begin() + EntryOffset(1, 1));
+  EXPECT_TRUE(SameBytes(expected, rig.File()));
+
+  // Still cut short at the exit: the whole file is written, the time in it.
+  Rig still;
+  still.File() = settingsOnly;
+  LoadRecordsFile(still.g);
+  NameEntry(still.g, 1, EnterTime(still.g, 1, 14), "joe");
+  SaveRecordsFile(still.g);
+  EXPECT_TRUE(SameBytes(expected, still.File()));
+}
+
+// A won time that missed a full table was never named; when the file is emptied of times
+// before the exit (another copy's file made afresh), the merge must not carry the nameless
+// time into it.
+TEST(SaveRecordsFile, ATimeThatMissedAFullTableStaysOutWhenTheFileEmptiesMeanwhile) {
+  Rig rig;
+  rig.File() = MarkedFile(Some());  // table 1 holds 101 to 110
+  LoadRecordsFile(rig.g);
+  rig.g.gameState = 0;
+  rig.Type(" ");  // the table is shown; no name is asked
+  HallOfFame(rig.g, 1, 140);
   EXPECT_TRUE(rig.player.empty());
   EXPECT_EQ(rig.g.newRecords[1][1].time, 10000) << "this run's table took the time";
 
-  rig.File() = NewFileBytes();  // the other copy's start-up ends
+  rig.File() = NewFileBytes();
+  Bytes expected = NewFileBytes();
+  std::copy_n(MarkedFile(Some()).begin(), 12, expected.begin());  // the settings of this run
   SaveRecordsFile(rig.g);
-  EXPECT_TRUE(SameBytes(NewFileBytes(), rig.File()));
+  EXPECT_TRUE(SameBytes(expected, rig.File()));
 }
 
 TEST(SaveRecordsFile, SentinelAndNewcomerSlotsNeverReachTheFile) {
@@ -354,6 +415,7 @@ TEST(FileErrorPolicy, EachFaultAndRefusalCountGivesItsDecision) {
       {FileFault::kDeviceIo, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kPathAccess, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kNotAFile, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
+      {FileFault::kPlantedLink, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
       {FileFault::kOther, {{E, 0}, {E, 1}, {E, 2}, {E, 3}}},
   };
   for (const Case& c : cases)
@@ -384,41 +446,23 @@ struct Fault {
 
 TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
   const Operation operations[] = {
-      {"new", "open write shared create", 1},  // the create open
-      {"new", "close", 1},
-      {"new", "open read shared", 1},  // the test open
+      {"new", "open readwrite shared create", 1},  // the first look
       {"new", "length", 1},
-      {"new", "close", 2},
-      {"new", "open write shared", 1},  // the settings write open
-      {"new", "write 0 2", 1},
-      {"new", "write 10 2", 1},
-      {"new", "close", 3},
-      {"new", "open write shared", 2},  // the records write open
-      {"new", "write 120 12", 1},
-      {"new", "write 1080 12", 1},
-      {"new", "write 2028 12", 1},
+      {"new", "close", 1},
+      {"new", "open readwrite exclusive create", 1},  // the making of the file
+      {"new", "length", 2},
+      {"new", "write 0 2040", 1},
       {"new", "flush", 1},
-      {"new", "close", 4},
-      {"old", "open read shared", 2},  // the settings read open
-      {"old", "read 0 2", 1},
-      {"old", "read 10 2", 1},
-      {"old", "close", 3},
-      {"old", "open read shared", 3},  // the records read open
-      {"old", "read 120 12", 1},
-      {"old", "read 2028 12", 1},
-      {"old", "close", 4},
-      {"save", "open readwrite exclusive", 1},  // the exit settings open
-      {"save", "write 0 2", 1},
-      {"save", "write 10 2", 1},
+      {"new", "close", 2},
+      {"old", "open readwrite shared create", 1},
+      {"old", "length", 1},
+      {"old", "read 0 2040", 1},
+      {"old", "close", 1},
+      {"save", "open readwrite exclusive", 1},
+      {"save", "read 0 2040", 1},
+      {"save", "write 0 2040", 1},
       {"save", "flush", 1},
       {"save", "close", 1},
-      {"save", "open readwrite exclusive", 2},  // the exit records open
-      {"save", "read 120 12", 1},
-      {"save", "read 2028 12", 1},
-      {"save", "write 120 12", 1},
-      {"save", "write 2028 12", 1},
-      {"save", "flush", 2},
-      {"save", "close", 2},
   };
   const Fault faults[] = {
       {FileFault::kLocked, 3, std::nullopt, 15},
@@ -431,6 +475,8 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
       {FileFault::kPathAccess, 1, "vardeks.rec: Path/File access error (No such file or directory)",
        0},
       {FileFault::kNotAFile, 1, "vardeks.rec: Path/File access error (not a regular file)", 0},
+      {FileFault::kPlantedLink, 1,
+       "vardeks.rec: Path/File access error (a link in a shared folder)", 0},
       {FileFault::kOther, 1, "vardeks.rec: Too many open files", 0},
   };
   // What each phase leaves when nothing fails.
@@ -495,7 +541,7 @@ TEST(RecordsFileFaults, EachFailingOperationIsWaitedForOrReported) {
       }
     }
     // A fault that goes wrong goes wrong at every operation: the first operation's failures
-    // tell it, the other thirty-three would only repeat them.
+    // tell it, the others would only repeat them.
     if (HasFailure()) return;
   }
 }
@@ -519,7 +565,7 @@ TEST(RecordsFileFaults, KeyTypedDuringTheWaitRetriesAtOnceAndStaysForTheMenu) {
   // again: tries at 7 and 12, where the file is free.
   int tries = 0;
   for (const std::string& line : rig.files.log)
-    tries += line.rfind("open write shared create", 0) == 0 ? 1 : 0;
+    tries += line.rfind("open readwrite shared create", 0) == 0 ? 1 : 0;
   EXPECT_EQ(tries, 4);
   EXPECT_NEAR(rig.Seconds(), 12, 0.25);
   EXPECT_EQ(rig.platform.PollKey(), "x") << "the key waits for the first menu";
@@ -528,7 +574,7 @@ TEST(RecordsFileFaults, KeyTypedDuringTheWaitRetriesAtOnceAndStaysForTheMenu) {
 TEST(RecordsFileFaults, QuitDuringTheWaitGoesOutWithTheFileClosed) {
   Rig rig;
   LoadRecordsFile(rig.g);
-  rig.files.InjectFault("open readwrite exclusive", 2, FileFault::kLocked, 1000);
+  rig.files.InjectFault("open readwrite exclusive", 1, FileFault::kLocked, 1000);
   rig.backend.SetDriver([&](EventSink& sink) {
     if (rig.Seconds() >= 6) {
       sink.QuitRequested();

@@ -148,6 +148,33 @@ TEST_F(GameWindow, OneCellWithoutBombsIsWonWithEnterAndExitSavesTheSettings) {
   EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{1, 1, 0, -1, -1, 0}));
 }
 
+// The won game leaves its replay, which holds; a replay plays back in the window at its own
+// pace to its last screen, which stays until a key, and writes no records.
+TEST_F(GameWindow, AWonGameLeavesItsReplayAndAReplayPlaysBackInTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Keys({"Down", "Down", "Down", "Down", "Return"});
+  Keys({"Right", "Home", "Right", "Home", "Right", "Home", "Right", "Return"});
+  Keys({"Return"});
+  Keys({"Return"});
+  Keys({"Left", "Left", "Left", "Left", "Return"});
+  Keys({"Down", "Down", "Return"});
+  ASSERT_EQ(Ended(), 0) << game_->ErrorOutput();
+  std::filesystem::path replay = folder_.Path() / "vardeks-replays" / "last-game.replay";
+  ASSERT_TRUE(std::filesystem::exists(replay));
+  xdisplay::RunResult verify = RunCommand({VARDEKS_GAME, "--verify", replay.string()}, {});
+  EXPECT_EQ(verify.status, 0) << verify.output;
+  EXPECT_NE(verify.output.find("reproduced: won in 0 s"), std::string::npos) << verify.output;
+
+  std::filesystem::remove(folder_.Path() / "vardeks.rec");
+  ASSERT_NO_FATAL_FAILURE(Start({}, {VARDEKS_GAME, "--replay", VARDEKS_FIXTURES "/won.replay"}));
+  // The recorded game lasts some five seconds; afterwards its last screen waits for a key.
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  EXPECT_FALSE(game_->Wait(milliseconds(0)).has_value()) << "the last screen stays";
+  Keys({"x"});
+  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "vardeks.rec")) << "watching writes none";
+}
+
 TEST_F(GameWindow, AClickOnABeginnerCellUncoversIt) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Keys({"Return"});  // "Beginner"
@@ -323,7 +350,7 @@ TEST_F(LostDisplay, AfterTheHallOfFameTheOptionsAndTheTimeAreSaved) {
 }
 
 // The saving waits for another copy that holds the file, with no display to wait in; a stop
-// signal then ends it at once, and the line says that nothing was saved.
+// signal then ends it at once, with status 1, and the line says what was not saved.
 TEST_F(LostDisplay, WhileAnotherCopyHoldsTheFileASignalEndsWithNothingSaved) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Keys({"Down", "Return"});  // "Intermediate": a setting that would be saved
@@ -333,10 +360,10 @@ TEST_F(LostDisplay, WhileAnotherCopyHoldsTheFileASignalEndsWithNothingSaved) {
   server_.Kill();
   EXPECT_FALSE(game_->Wait(milliseconds(1500)).has_value()) << "waits for the other copy";
   game_->Signal(SIGTERM);
-  EXPECT_EQ(Ended(), 0) << game_->ErrorOutput();
+  EXPECT_EQ(Ended(), 1) << game_->ErrorOutput();
   close(held);
-  EXPECT_NE(game_->ErrorOutput().find("vardeks: the display was lost; nothing was saved, as "
-                                      "another copy kept vardeks.rec\n"),
+  EXPECT_NE(game_->ErrorOutput().find("vardeks: the display was lost; the settings were not "
+                                      "saved: another copy kept vardeks.rec\n"),
             std::string::npos)
       << game_->ErrorOutput();
   EXPECT_EQ(SavedSettings(folder_), (std::vector<int>{8, 8, 10, 1, -1, 0}));

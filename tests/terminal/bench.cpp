@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,9 +50,12 @@ class Pty {
       execl(VARDEKS_TERM_PROBE, VARDEKS_TERM_PROBE, "/dev/null", option.c_str(), nullptr);
       _exit(127);
     }
-    // The questions at start: the kitty query, the cell size, the device attributes.
-    std::string asked = ReadUntil("\x1b[c", 5s);
-    Write("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4;22c");
+    // The questions at start: the kitty query, the cell size, the device attributes; the
+    // text picture asks none.
+    if (protocol != "text") {
+      std::string asked = ReadUntil("\x1b[c", 5s);
+      Write("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4;22c");
+    }
   }
   ~Pty() {
     kill(pid_, SIGTERM);
@@ -121,6 +125,44 @@ class Pty {
   pid_t pid_ = -1;
 };
 
+constexpr const char* kProtocols[] = {"kitty", "sixel", "symbols", "text"};
+
+// The cells of the table row of docs/performance.md that starts with `label`, after the label.
+std::vector<std::string> PageRow(const std::string& label) {
+  std::ifstream page(VARDEKS_SOURCE_DIR "/docs/performance.md");
+  std::string start = "| " + label + " |";
+  for (std::string line; std::getline(page, line);) {
+    if (!line.starts_with(start)) continue;
+    std::vector<std::string> cells;
+    std::istringstream rest(line.substr(start.size()));
+    for (std::string cell; std::getline(rest, cell, '|');) {
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cells.push_back(cell);
+    }
+    return cells;
+  }
+  return {};
+}
+
+// The byte counts, which a pseudo-terminal measures the same on any machine, are the ones the
+// page states; a change that alters them is a page to update.
+bool PageSaysMeasured(const std::map<std::string, std::vector<std::string>>& measured) {
+  bool same = true;
+  for (const auto& [label, figures] : measured) {
+    std::vector<std::string> stated = PageRow(label);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+      std::string says = i < stated.size() ? stated[i] : "nothing";
+      if (says == figures[i]) continue;
+      std::printf("docs/performance.md, \"%s\", %s: the page says %s, measured %s\n", label.c_str(),
+                  kProtocols[i], says.c_str(), figures[i].c_str());
+      same = false;
+    }
+  }
+  std::printf("docs/performance.md states the bytes measured: %s\n", same ? "PASS" : "FAIL");
+  return same;
+}
+
 }  // namespace
 
 int main() {
@@ -130,7 +172,8 @@ int main() {
   std::printf("%-10s %14s %14s %14s %14s %16s\n", "mode", "text screen B", "graphics B",
               "cell change B", "key->out ms", "waiting CPU %");
   bool allWell = true;
-  for (const char* protocol : {"kitty", "sixel", "symbols", "text"}) {
+  std::map<std::string, std::vector<std::string>> bytes;
+  for (const char* protocol : kProtocols) {
     Pty pty(protocol);
     std::string text = pty.Drain();
     pty.Write("G");
@@ -156,15 +199,18 @@ int main() {
     std::printf("%-10s %14zu %14zu %14zu %14.2f %16.3f\n", protocol, text.size(), graphics.size(),
                 cellBytes, keys[keys.size() / 2], cpu);
     if (graphics.empty() || cellBytes == 0) allWell = false;
+    bytes["bytes, text screen"].push_back(std::to_string(text.size()));
+    bytes["bytes, whole graphics screen"].push_back(std::to_string(graphics.size()));
+    bytes["bytes, one cell change (largest of 20)"].push_back(std::to_string(cellBytes));
   }
   // The game: the level menu, then Beginner chosen and its field drawn.
   std::string pattern = (std::filesystem::temp_directory_path() / "vardeks-bench-XXXXXX").string();
   std::string folder = mkdtemp(pattern.data());
   std::printf(
       "\nthe game: bytes for the level menu, a whole Beginner set-up and one cell marked\n");
-  std::printf("%-10s %14s %16s %16s %16s %10s\n", "mode", "level menu B", "Beginner B",
-              "B while waiting", "waiting CPU %", "mark B");
-  for (const char* protocol : {"kitty", "sixel", "symbols", "text"}) {
+  std::printf("%-10s %14s %16s %16s %16s %10s %10s\n", "mode", "level menu B", "Beginner B",
+              "B while waiting", "waiting CPU %", "mark B", "move B");
+  for (const char* protocol : kProtocols) {
     Pty pty(protocol, true, folder);
     std::string menu = pty.Drain();
     pty.Write("\r");
@@ -182,16 +228,25 @@ int main() {
     // The centre cell marked: one cell's picture changes, and the bomb counter.
     pty.Write("d");
     std::string mark = pty.Drain();
-    std::printf("%-10s %14zu %16zu %16zu %16.3f %10zu\n", protocol, menu.size(), beginner.size(),
-                ticking.size(), cpu, mark.size());
+    // The current cell one to the right: the cursor moves, and with it the pointer.
+    pty.Write("\x1b[C");
+    std::string move = pty.Drain();
+    std::printf("%-10s %14zu %16zu %16zu %16.3f %10zu %10zu\n", protocol, menu.size(),
+                beginner.size(), ticking.size(), cpu, mark.size(), move.size());
     if (menu.empty() || beginner.empty() || mark.empty()) allWell = false;
+    bytes["the game: level menu, then the whole Beginner set-up"].push_back(
+        std::to_string(menu.size()) + " + " + std::to_string(beginner.size()));
+    bytes["the game: one cell marked, with the bomb counter"].push_back(
+        std::to_string(mark.size()));
+    bytes["the game: the cursor moved to the next cell"].push_back(std::to_string(move.size()));
     if (std::string(protocol) == "text") {
       // As characters: a set-up in a few kilobytes, a cell in a few dozen bytes, and nothing
       // at all while nothing changes.
-      bool met = beginner.size() <= 4096 && mark.size() <= 64 && ticking.empty() && cpu < 0.1;
+      bool met = beginner.size() <= 4096 && mark.size() <= 64 && move.size() <= 16 &&
+                 ticking.empty() && cpu < 0.1;
       std::printf(
-          "text aims (Beginner <= 4096 B, a cell marked with its counter <= 64 B, "
-          "nothing while waiting, under 0.1 %%): %s\n",
+          "text aims (Beginner <= 4096 B, a cell marked with its counter <= 64 B, a cursor "
+          "move <= 16 B, nothing while waiting, under 0.1 %%): %s\n",
           met ? "PASS" : "FAIL");
       allWell = allWell && met;
     }
@@ -199,6 +254,7 @@ int main() {
     pty.Drain();
   }
   std::filesystem::remove_all(folder);
+  allWell = PageSaysMeasured(bytes) && allWell;
   std::printf(
       "aims: a cell change well under 1 KB in kitty and sixel; waiting under 0.1 %% of a core\n");
   std::printf(

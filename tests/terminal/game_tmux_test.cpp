@@ -7,10 +7,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tmux.h"
 #include "virtual_terminal.h"
@@ -155,6 +157,50 @@ TEST_F(GameInTmux, CustomOneByOneWonWithEnterThenExitSavesTheFile) {
   ExpectTerminalGivenBack();
 }
 
+// A won game in the terminal leaves its replay, and the terminal plays a replay back at its
+// own pace: the recorded Beginner game of the tests to its hall of fame, which stays until a
+// key.
+TEST_F(GameInTmux, AWonGameLeavesItsReplayAndReplaysPlayBackInTheTerminal) {
+  Start();
+  tmux_->Keys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(Shows("Number of bombs:")) << tmux_->Capture();
+  tmux_->Keys({"Right", "Home", "Right", "Home", "Right", "Right", "Enter"});
+  ASSERT_TRUE(Shows(CoveredCells(1))) << tmux_->Capture();
+  tmux_->Keys({"Enter"});
+  bool back = false;
+  for (int tries = 0; tries < 5 && !back; ++tries) {
+    tmux_->Keys({"Enter"});
+    back = Shows("Main menu");
+  }
+  ASSERT_TRUE(back) << tmux_->Capture();
+  tmux_->Keys({"Left", "Left", "Left", "Left", "Enter"});
+  ASSERT_TRUE(Shows("Professional")) << tmux_->Capture();
+  tmux_->Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(Shows("EXIT=0")) << tmux_->Capture();
+  std::string replay = ReadFile(folder_ / "vardeks-replays" / "last-game.replay");
+  EXPECT_NE(replay.find("\noutcome won 0\n"), std::string::npos) << replay;
+  EXPECT_EQ(ReadCommand("cd " + Quote(folder_.string()) + " && " + VARDEKS_GAME +
+                        " --verify vardeks-replays/last-game.replay; echo status $?"),
+            "vardeks-replays/last-game.replay: reproduced: won in 0 s\nstatus 0\n");
+
+  tmux_ =
+      std::make_unique<Tmux>("cd " + Quote(folder_.string()) + " && " + VARDEKS_GAME +
+                                 " --terminal=symbols --replay " + VARDEKS_FIXTURES "/won.replay",
+                             kColumns, kRows);
+  // Recorded in the window's 640 x 480 mode, which the terminal's symbols show.
+  ASSERT_TRUE(Shows(CoveredSymbols(8))) << "the field as the player saw it\n" << tmux_->Capture();
+  ASSERT_TRUE(Shows("RECORDS AT BEGINNERS LEVEL")) << tmux_->Capture();
+  ASSERT_TRUE(Shows("JOE")) << tmux_->Capture();
+  // Space would pause the playback: another key is ignored while it plays, and leaves once the
+  // last screen stands.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_EQ(tmux_->Capture().find("EXIT="), std::string::npos) << "the last screen stays";
+  tmux_->Keys({"x"});
+  ASSERT_TRUE(Shows("EXIT=0")) << tmux_->Capture();
+  ExpectTerminalGivenBack();
+  EXPECT_EQ(ReadFile(folder_ / "vardeks.rec").size(), 2040u) << "watching writes no records";
+}
+
 // The terminal's window closed under a game started with nohup: no hangup signal reaches it,
 // its reads fail, and it saves as "Exit" does, says so on standard error and ends with 0.
 TEST_F(GameInTmux, ATerminalThatGoesAwaySavesTheRun) {
@@ -248,22 +294,31 @@ TEST_F(GameInTmux, MouseClicksReachTheGameThroughTmuxsMouseSupport) {
       << tmux_->Capture();
 }
 
-TEST_F(GameInTmux, ResizeAsksForRoomAndTheGameGoesOn) {
+TEST_F(GameInTmux, ResizeAsksForRoomAndTheGameWaitsForIt) {
   Start();
-  tmux_->Resize(80, 23);
-  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
-  // The game still reads its keys: Enter starts a Beginner game, shown once there is room.
+  tmux_->Resize(80, 22);
+  ASSERT_TRUE(Shows("at least 80 x 23")) << tmux_->Capture();
+  // Keys and clicks on the notice reach no game: Enter starts none.
   tmux_->Keys({"Enter"});
-  tmux_->Resize(80, 24);
+  tmux_->Literal("\x1b[<0;40;10M\x1b[<0;40;10m");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux_->Resize(80, 23);
+  ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
+  EXPECT_EQ(tmux_->Capture().find("at least"), std::string::npos) << tmux_->Capture();
+  tmux_->Keys({"Enter"});
+  ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), CoveredCells(8)) == 8; }))
+      << tmux_->Capture();
+  // Escape on the notice abandons nothing: the field is there again with room for it.
+  tmux_->Resize(60, 20);
+  ASSERT_TRUE(Shows("at least 80 x 23")) << tmux_->Capture();
+  tmux_->Keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux_->Resize(kColumns, kRows);
   ASSERT_TRUE(Tmux::Eventually([&] { return Count(tmux_->Capture(), CoveredCells(8)) == 8; }))
       << tmux_->Capture();
   EXPECT_EQ(tmux_->Capture().find("at least"), std::string::npos) << tmux_->Capture();
-  tmux_->Resize(60, 20);
-  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
   tmux_->Keys({"Escape"});
-  tmux_->Resize(kColumns, kRows);
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
-  EXPECT_EQ(tmux_->Capture().find("at least"), std::string::npos) << tmux_->Capture();
 }
 
 TEST_F(GameInTmux, SigtermSavesAsClosingTheWindowAndGivesTheTerminalBack) {

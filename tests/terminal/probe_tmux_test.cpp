@@ -170,15 +170,17 @@ TEST_F(ProbeInTmux, GraphicsInSymbolsFollowTheDrawingAndTheSize) {
   EXPECT_EQ(tmux_->Capture().find(full), std::string::npos) << tmux_->Capture();
 }
 
-TEST_F(ProbeInTmux, TooSmallATerminalAsksForMoreAndTheGameGoesOn) {
+TEST_F(ProbeInTmux, TooSmallATerminalAsksForMoreAndHoldsTheKeysMeanwhile) {
   Start(100, 30);
   tmux_->Resize(70, 20);
-  ASSERT_TRUE(Shows("at least 80 x 24")) << tmux_->Capture();
+  ASSERT_TRUE(Shows("at least 80 x 23")) << tmux_->Capture();
   tmux_->Keys({"a"});
-  ASSERT_TRUE(Reported("key 97\n"));
   tmux_->Resize(80, 25);
   ASSERT_TRUE(Shows("vardeks terminal probe")) << tmux_->Capture();
-  EXPECT_EQ(tmux_->Capture().find("at least 80 x 24"), std::string::npos) << tmux_->Capture();
+  EXPECT_EQ(tmux_->Capture().find("at least 80 x 23"), std::string::npos) << tmux_->Capture();
+  tmux_->Keys({"b"});
+  ASSERT_TRUE(Reported("key 98\n")) << ReadFile(report_);
+  EXPECT_EQ(ReadFile(report_).find("key 97\n"), std::string::npos) << ReadFile(report_);
 }
 
 TEST_F(ProbeInTmux, TerminalIsGivenBackOnExitSignalsFatalErrorAndCrash) {

@@ -7,6 +7,8 @@
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/terminal_limits.h"
+#include "platform/terminal/terminal_type.h"
+#include "platform/terminal/text_picture.h"
 
 namespace vardeks::terminal::test {
 
@@ -103,6 +105,16 @@ std::string CheckKeys(std::string_view bytes, const PictureCells& cells) {
         (std::min(column, row) < -1 || std::max(column, row) >= kLargestCellNumber)) {
       sink.fault = "cell " + std::to_string(column) + ", " + std::to_string(row);
     }
+    // The text picture's window, which a resize may have left anywhere: any cell the terminal
+    // names lands inside the driver's range of the screen shown.
+    const DisplayMode& mode = *FindDisplayMode(column % 2 == 0 ? kTextMode : 4);
+    CharWindow window{1 + (row & 3), 23 + (column & 2), {1 + (column & 7), 1 + (row & 7)}};
+    PointerPosition text = TerminalCellToDriver(mode, window, column, row);
+    if (sink.fault.empty() &&
+        (text.x < 0 || text.x >= mode.mouseWidth || text.y < 0 || text.y >= mode.mouseHeight)) {
+      sink.fault = "text cell " + std::to_string(column) + ", " + std::to_string(row) + " at " +
+                   std::to_string(text.x) + ", " + std::to_string(text.y);
+    }
     return CellToDriver(cells, kDriver, column, row);
   };
   // In pieces of 1 to 16 bytes, as reads over a slow line cut them, a third of the button
@@ -126,6 +138,18 @@ std::string CheckKeys(std::string_view bytes, const PictureCells& cells) {
   return sink.fault;
 }
 
+// The bytes as a terminfo entry, behind each of the two magic numbers so that the fuzzer
+// reaches past them.
+std::string CheckTerminfo(std::string_view bytes) {
+  for (std::string_view magic :
+       {std::string_view("\x1a\x01", 2), std::string_view("\x1e\x02", 2)}) {
+    std::string entry = std::string(magic) + std::string(bytes);
+    std::optional<TerminfoFacts> facts = ParseTerminfo(entry);
+    if (facts && facts->colours < -1) return "terminfo colours " + std::to_string(facts->colours);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string FuzzTerminalInput(const std::uint8_t* data, std::size_t size) {
@@ -135,6 +159,7 @@ std::string FuzzTerminalInput(const std::uint8_t* data, std::size_t size) {
   if (std::string fault = CheckReplies(bytes, replies); !fault.empty()) return fault;
   if (std::string fault = CheckGrid(bytes, replies, cells); !fault.empty()) return fault;
   if (std::string fault = CheckScan(bytes); !fault.empty()) return fault;
+  if (std::string fault = CheckTerminfo(bytes); !fault.empty()) return fault;
   return CheckKeys(bytes, cells);
 }
 
@@ -156,6 +181,9 @@ std::vector<std::string> TerminalSeedInputs() {
       "\x1b[?A\x1b[?63;1;2;Z",
       "\x9b<M\x1b[ D",
       "\xcb\x9b\x1b[*D",
+      // A terminfo entry's header and sections, and clicks far outside a 23-row screen.
+      std::string("\x06\x00\x02\x00\x0e\x00\x0b\x00\x04\x00xterm\x00\x01\x01", 18),
+      "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<0;65535;65535M\x1b[<35;80;23M\x1b[<35;0;0M",
   };
 }
 

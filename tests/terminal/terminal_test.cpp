@@ -139,8 +139,8 @@ TEST(TerminalText, GridIsCentredOrTooSmall) {
     int columns, rows;
     std::optional<int> row, column;
   };
-  const Case cases[] = {{80, 25, 1, 1}, {81, 26, 1, 1},   {100, 30, 3, 11}, {79, 25, {}, {}},
-                        {80, 24, 1, 1}, {80, 23, {}, {}}, {200, 60, 18, 61}};
+  const Case cases[] = {{80, 25, 1, 1}, {81, 26, 1, 1}, {100, 30, 3, 11}, {79, 25, {}, {}},
+                        {80, 24, 1, 1}, {80, 23, 1, 1}, {80, 22, {}, {}}, {200, 60, 18, 61}};
   CharPicture picture = FromText(SampleText());
   for (const Case& c : cases) {
     std::optional<CharWindow> window = PlaceWindow(picture, c.columns, c.rows, 1);
@@ -152,7 +152,7 @@ TEST(TerminalText, GridIsCentredOrTooSmall) {
   }
   VirtualTerminal vt(60, 20, 8, 16);
   vt.Run(PaintTooSmall(60, 20));
-  EXPECT_NE(vt.RowText(10).find("at least 80 x 24"), std::string::npos) << vt.RowText(10);
+  EXPECT_NE(vt.RowText(10).find("at least 80 x 23"), std::string::npos) << vt.RowText(10);
 }
 
 // Keys and mouse ---------------------------------------------------------------------------
@@ -454,6 +454,34 @@ TEST(TerminalDetection, ProtocolFollowsChoiceTerminalAndEnvironment) {
     EXPECT_EQ(ChooseProtocol({c.forced}, c.environment, replies), c.expected)
         << c.environment.term << " " << c.environment.termProgram << " kitty " << c.kitty
         << " sixel " << c.sixel;
+  }
+}
+
+// tmux shows an escape sequence it does not know, the kitty query, in the pane's title.
+TEST(TerminalDetection, QuestionsAreAskedOnlyWhereTheyAreAnswered) {
+  const TerminalEnvironment plain{"xterm-256color", "", false, false, false};
+  const TerminalEnvironment tmux{"tmux-256color", "", false, true, false};
+  const TerminalEnvironment screen{"screen", "", false, false, true};
+  const std::string all(kQueries);
+  const std::string size = "\x1b[16t\x1b[c";
+  struct Case {
+    std::optional<Protocol> forced;
+    TerminalEnvironment environment;
+    std::string questions;
+  };
+  const Case cases[] = {
+      {{}, plain, all},
+      {{}, tmux, ""},
+      {{}, screen, ""},
+      {Protocol::kText, plain, ""},
+      {Protocol::kText, tmux, ""},
+      {Protocol::kSixel, tmux, size},
+      {Protocol::kKitty, plain, size},
+      {Protocol::kSymbols, screen, size},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QueriesFor({c.forced}, c.environment), c.questions)
+        << c.environment.term << " forced " << (c.forced ? ProtocolName(*c.forced) : "none");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "board_world.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/glyph_reader.h"
+#include "platform/terminal/cell_characters.h"
 #include "platform/terminal/text_picture.h"
 #include "virtual_terminal.h"
 
@@ -80,15 +81,15 @@ TEST(TextPicture, EveryCellPictureBecomesTheCharactersOfItsLookInEveryMode) {
   const Case cases[] = {
       {1, 1, 0, false, CellLook::kCovered, U' '},
       {2, 1, openBit | 3, false, CellLook::kNumber, U'3'},
-      {3, 1, openBit, false, CellLook::kEmpty, U' '},
-      {4, 1, markBit, false, CellLook::kMarked, U' '},
+      {3, 1, openBit, false, CellLook::kNumber, U' '},
+      {4, 1, markBit, false, CellLook::kPlainMark, U' '},
       {5, 1, markBit | openBit | 2, false, CellLook::kCrossedOut, U' '},
-      {6, 1, bombBit | openBit, false, CellLook::kDisc, U' '},
-      {7, 1, openBit | 5, true, CellLook::kUnfinished, U'5'},
-      {8, 1, markBit | openBit | satisfiedBit, true, CellLook::kDisc, U' '},
+      {6, 1, bombBit | openBit, false, CellLook::kBomb, U' '},
+      {7, 1, openBit | 5, true, CellLook::kUnfinishedNumber, U'5'},
+      {8, 1, markBit | openBit | satisfiedBit, true, CellLook::kLayeredMark, U' '},
       {1, 2, openBit | 8, false, CellLook::kNumber, U'8'},
       {2, 2, openBit | satisfiedBit | 1, true, CellLook::kNumber, U'1'},
-      {3, 2, bombBit | openBit, false, CellLook::kDisc, U' '},
+      {3, 2, bombBit | openBit, false, CellLook::kBomb, U' '},
   };
   for (int mode : kGraphicsModes) {
     SCOPED_TRACE(::testing::Message() << "mode " << mode);
@@ -103,7 +104,8 @@ TEST(TextPicture, EveryCellPictureBecomesTheCharactersOfItsLookInEveryMode) {
       EXPECT_EQ(Text(field.Shown(picture, c.x, c.y)), Text(LookCharacters(c.look, c.digit)))
           << "cell " << c.x << "," << c.y << ", row " << field.At(c.x, c.y).first << ": "
           << RowText(picture, field.At(c.x, c.y).first);
-      EXPECT_EQ(field.Style(picture, c.x, c.y), c.look == CellLook::kUnfinished ? kReverse : 0)
+      EXPECT_EQ(field.Style(picture, c.x, c.y),
+                c.look == CellLook::kUnfinishedNumber ? kReverse : 0)
           << "cell " << c.x << "," << c.y;
     }
     EXPECT_FALSE(picture.cursorShown);
@@ -126,17 +128,26 @@ TEST(TextPicture, FrameStatusLineCursorAndPointer) {
     const DisplayMode& shape = field.w.platform.screen.Mode();
     PointerPosition pointer{pointerColumn * shape.charWidth + 1,
                             (pointerRow - 1) * shape.charHeight};
-    CharPicture picture = field.Read(pointer);
+    CharPicture picture = field.Read();
 
     EXPECT_EQ(RowText(picture, status.row - 2).find(Text(U"\u263b")), 32u)
         << "the win symbol on the status line: " << RowText(picture, status.row - 2);
     EXPECT_EQ(Text(field.Shown(picture, 4, 5)), " 6") << RowText(picture, field.At(4, 5).first);
-    EXPECT_EQ(field.Style(picture, 4, 5), kUnderline);
+    EXPECT_EQ(field.Style(picture, 4, 5), 0) << "the cursor alone marks the cell";
     EXPECT_TRUE(picture.cursorShown);
     EXPECT_EQ(picture.cursorRow, field.At(4, 5).first);
     EXPECT_EQ(picture.cursorColumn, field.At(4, 5).second + 1);
-    EXPECT_EQ(picture.At(pointerRow, pointerColumn + 1).style, kReverse);
-    EXPECT_EQ(picture.At(pointerRow, pointerColumn).style, 0);
+    // The pointer on a cell is the current cell: the cursor moves there, and no character
+    // is reversed under it.
+    CharPicture pointed = field.Read(pointer);
+    EXPECT_EQ(field.Style(pointed, 7, 7), 0);
+    EXPECT_TRUE(pointed.cursorShown);
+    EXPECT_EQ(pointed.cursorRow, pointerRow);
+    EXPECT_EQ(pointed.cursorColumn, pointerColumn + 1);
+    // Off the field it is a reversed character.
+    CharPicture off = field.Read(PointerPosition{0, 0});
+    EXPECT_EQ(off.At(1, 1).style, kReverse);
+    EXPECT_EQ(off.cursorRow, field.At(4, 5).first) << "the outline's cell keeps the cursor";
 
     std::string frameTop = RowText(picture, top - 1).substr(0);
     std::u32string expectedTop = U"\u250c" + std::u32string(16, U'\u2500') + U"\u2510";
@@ -157,8 +168,8 @@ TEST(TextPicture, ExplosionNoiseDiffersFromEveryOtherLook) {
     field.w.platform.screen.PutImage(corner.x, corner.y, field.w.g.noiseImage, PutForm::kCopy);
     CharPicture picture = field.Read();
     std::u32string noise = field.Shown(picture, 3, 3);
-    for (CellLook look : {CellLook::kCovered, CellLook::kEmpty, CellLook::kMarked,
-                          CellLook::kCrossedOut, CellLook::kDisc}) {
+    for (CellLook look : {CellLook::kCovered, CellLook::kNumber, CellLook::kPlainMark,
+                          CellLook::kCrossedOut, CellLook::kLayeredMark}) {
       EXPECT_NE(noise, LookCharacters(look, U' ')) << Text(noise);
     }
     for (char32_t c : noise)
@@ -166,16 +177,77 @@ TEST(TextPicture, ExplosionNoiseDiffersFromEveryOtherLook) {
   }
 }
 
+// A cell's look is the one its picture got when it was put; once something else is drawn into
+// the picture, the screen no longer knows it and the cell shows what its pixels show.
+TEST(TextPicture, APictureDrawnIntoShowsItsPixelsInstead) {
+  for (int mode : kGraphicsModes) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
+    Field field(mode);
+    field.Draw(2, 2, openBit);
+    field.Draw(3, 2, openBit);
+    PixelPoint corner = CellImageCorner(field.w.g, field.w.g, 2, 2);
+    field.w.platform.screen.Pset(corner.x + 1, corner.y + 1);
+    CharPicture picture = field.Read();
+    EXPECT_EQ(Text(field.Shown(picture, 3, 2)), "  ");
+    EXPECT_EQ(Text(field.Shown(picture, 2, 2)), "\u2591 ") << "a lone lit point is a light shade";
+    field.Draw(2, 2, openBit);
+    EXPECT_EQ(Text(field.Shown(field.Read(), 2, 2)), "  ") << "put again, the picture is known";
+  }
+}
+
+// Every look a cell shows, with the digit of a number. The bomb shares the layered mark's look
+// on purpose; a blank is a number without digit.
+constexpr std::pair<CellLook, char32_t> kEveryLook[] = {
+    {CellLook::kCovered, U' '},     {CellLook::kNumber, U' '},
+    {CellLook::kNumber, U'4'},      {CellLook::kUnfinishedNumber, U'4'},
+    {CellLook::kPlainMark, U' '},   {CellLook::kCrossedOut, U' '},
+    {CellLook::kLayeredMark, U' '}, {CellLook::kNoise, U' '}};
+
 TEST(TextPicture, LooksDifferInCharactersOrReverseVideo) {
-  const CellLook looks[] = {CellLook::kCovered,    CellLook::kEmpty,  CellLook::kNumber,
-                            CellLook::kUnfinished, CellLook::kMarked, CellLook::kCrossedOut,
-                            CellLook::kDisc,       CellLook::kNoise};
   std::set<std::pair<std::u32string, bool>> seen;
-  for (CellLook look : looks) {
-    bool reverse = look == CellLook::kUnfinished;
-    EXPECT_TRUE(seen.insert({LookCharacters(look, U'4'), reverse}).second)
+  for (auto [look, digit] : kEveryLook) {
+    bool reverse = look == CellLook::kUnfinishedNumber;
+    EXPECT_TRUE(seen.insert({LookCharacters(look, digit), reverse}).second)
         << "look " << static_cast<int>(look) << " is shown like another";
   }
+}
+
+// A terminal without UTF-8 gets ASCII alone, in which every look stays its own on a
+// monochrome screen.
+TEST(TextPicture, AsciiLooksAreDistinctAndTheScreenIsAscii) {
+  std::set<std::pair<std::string, bool>> seen;
+  for (auto [look, digit] : kEveryLook) {
+    std::string ascii;
+    for (char32_t c : LookCharacters(look, digit))
+      ascii += AsciiFor(c);
+    EXPECT_TRUE(seen.insert({ascii, look == CellLook::kUnfinishedNumber}).second)
+        << "look " << static_cast<int>(look) << " as " << ascii;
+  }
+  // Each half of the explosion's noise is a light or a dark shade: none like another look.
+  for (char32_t left : {kLightShade, kDarkShade}) {
+    for (char32_t right : {kLightShade, kDarkShade}) {
+      std::string noise{AsciiFor(left), AsciiFor(right)};
+      EXPECT_TRUE(seen.count({noise, false}) == 0 || noise == "%.") << noise;
+    }
+  }
+  const std::pair<char32_t, char> characters[] = {
+      {U'\u250c', '+'}, {U'\u2500', '-'}, {U'\u2502', '|'}, {U'\u2518', '+'}, {U'\u2550', '-'},
+      {U'\u256c', '+'}, {U'\u2592', ':'}, {U'\u2588', '#'}, {U'\u2584', '#'}, {U'\u263b', '@'},
+      {U'\u00eb', '?'}, {U'A', 'A'},      {U'~', '~'},      {U'\u2022', 'o'}};
+  for (auto [unicode, ascii] : characters)
+    EXPECT_EQ(AsciiFor(unicode), ascii) << "U+" << std::hex << static_cast<int>(unicode);
+  // The whole field and its frame go out in ASCII.
+  Field field(4);
+  field.Draw(2, 2, openBit | 4);
+  field.Draw(3, 3, markBit);
+  CharPicture picture = field.Read();
+  std::string out =
+      PaintPicture(std::nullopt, picture, {1, 25, {1, 1}}, ColourDepth::kSixteen, Charset::kAscii);
+  for (std::size_t at = 0; at < out.size(); ++at)
+    ASSERT_LT(static_cast<unsigned char>(out[at]), 0x80) << "offset " << at;
+  EXPECT_NE(out.find("+---"), std::string::npos) << out.substr(0, 200);
+  EXPECT_NE(out.find("::"), std::string::npos);
+  EXPECT_NE(out.find("##"), std::string::npos);
 }
 
 TEST(TextPicture, ProfessionalFitsTwentyFourRowsAndTheWindowFollowsIt) {
@@ -203,8 +275,23 @@ TEST(TextPicture, ProfessionalFitsTwentyFourRowsAndTheWindowFollowsIt) {
   EXPECT_EQ(PlaceWindow(menu, 80, 24, 1)->top, 2);
   menu.At(1, 1).character = U'y';
   EXPECT_EQ(PlaceWindow(menu, 80, 24, 2)->top, 1);
-  EXPECT_FALSE(PlaceWindow(menu, 80, 23, 1));
   EXPECT_FALSE(PlaceWindow(menu, 79, 24, 1));
+  // tmux's 23 rows: the window shows from the first row drawn, and moves as little as the
+  // cursor needs to stay in it.
+  EXPECT_EQ(PlaceWindow(menu, 80, 23, 1)->top, 1);
+  EXPECT_EQ(PlaceWindow(menu, 80, 23, 1)->rows, 23);
+  menu.cursorShown = true;
+  menu.cursorRow = 24;
+  EXPECT_EQ(PlaceWindow(menu, 80, 23, 1)->top, 2);
+  EXPECT_EQ(PlaceWindow(menu, 80, 23, 3)->top, 2);
+  menu.cursorRow = 3;
+  EXPECT_EQ(PlaceWindow(menu, 80, 23, 3)->top, 1) << "what is drawn from row 1 fits from 1";
+  picture.cursorShown = true;
+  picture.cursorRow = 25;
+  EXPECT_EQ(PlaceWindow(picture, 80, 23, 2)->top, 3);
+  picture.cursorRow = 4;
+  EXPECT_EQ(PlaceWindow(picture, 80, 23, 3)->top, 2) << "back to the first row drawn";
+  EXPECT_FALSE(PlaceWindow(menu, 80, 22, 1));
 }
 
 TEST(TextPicture, AClickOnEitherCharacterOfACellIsOnThatCell) {
@@ -236,13 +323,19 @@ TEST(TextPicture, ColoursFollowTheTerminal) {
   EXPECT_EQ(ChooseColours("linux", false), ColourDepth::kEightBold);
   EXPECT_EQ(ChooseColours("linux", true), ColourDepth::kNone);
   EXPECT_EQ(ChooseColours("tmux-256color", true), ColourDepth::kNone);
+  // The terminal's entry: a monochrome vt100 gets the attributes alone.
+  EXPECT_EQ(ChooseColours("vt100", false, TerminfoFacts{true, -1}), ColourDepth::kNone);
+  EXPECT_EQ(ChooseColours("xterm-mono", false, TerminfoFacts{true, 2}), ColourDepth::kNone);
+  EXPECT_EQ(ChooseColours("xterm", false, TerminfoFacts{true, 8}), ColourDepth::kSixteen);
+  EXPECT_EQ(ChooseColours("linux", false, TerminfoFacts{true, 8}), ColourDepth::kEightBold);
   struct Case {
     std::uint8_t attribute;
     ColourDepth depth;
     const char* sgr;
   };
   const Case cases[] = {
-      {0x0F, ColourDepth::kSixteen, "\x1b[0;97;40m"},
+      {0x0F, ColourDepth::kSixteen, "\x1b[0;1;97;40m"},
+      {0x07, ColourDepth::kSixteen, "\x1b[0;37;40m"},
       {0x0F, ColourDepth::kEightBold, "\x1b[0;1;37;40m"},
       {0x0F, ColourDepth::kNone, "\x1b[0;1m"},
       {0x1E, ColourDepth::kEightBold, "\x1b[0;1;33;44m"},
@@ -267,6 +360,12 @@ TEST(TextPicture, ColoursFollowTheTerminal) {
   std::string out = PaintPicture(std::nullopt, picture, {1, 25, {1, 1}}, ColourDepth::kSixteen);
   EXPECT_EQ(out.find("\x1b[0;3"), std::string::npos) << "no colour is set";
   EXPECT_NE(out.find("\x1b[0;7m 4"), std::string::npos) << "the unfinished number, inverted";
+  // A text screen clears to black where colours are sent; the field to the terminal's own.
+  CharPicture text = FromText(TextPicture{});
+  EXPECT_EQ(ClearFor(text, ColourDepth::kSixteen), "\x1b[0;40m\x1b[2J");
+  EXPECT_EQ(ClearFor(text, ColourDepth::kEightBold), "\x1b[0;40m\x1b[2J");
+  EXPECT_EQ(ClearFor(text, ColourDepth::kNone), "\x1b[0m\x1b[2J");
+  EXPECT_EQ(ClearFor(picture, ColourDepth::kSixteen), "\x1b[0m\x1b[2J");
 }
 
 TEST(TextPicture, PaintedFieldShowsInATerminalAndACellChangeIsSmall) {
@@ -291,11 +390,19 @@ TEST(TextPicture, PaintedFieldShowsInATerminalAndACellChangeIsSmall) {
   vt.Run(change);
   auto [row, column] = field.At(4, 4);
   EXPECT_EQ(vt.Cell(row - window.top + 1, column + 1).character, U'2');
-  EXPECT_TRUE(vt.Cell(row - window.top + 1, column + 1).underline);
+  EXPECT_FALSE(vt.Cell(row - window.top + 1, column + 1).underline);
   EXPECT_TRUE(vt.CursorVisible());
   EXPECT_EQ(vt.CursorRow(), row - window.top + 1);
   EXPECT_EQ(vt.CursorColumn(), column + 1);
   EXPECT_EQ(PaintPicture(second, second, window, ColourDepth::kSixteen), "");
+  // The cursor to the next cell costs one cursor position: no cell changes.
+  ToggleCellCursor(field.w.g, 4, 4);
+  ToggleCellCursor(field.w.g, 5, 4);
+  CharPicture third = field.Read();
+  std::string move = PaintPicture(second, third, window, ColourDepth::kSixteen);
+  EXPECT_LE(move.size(), 16u) << move;
+  vt.Run(move);
+  EXPECT_EQ(vt.CursorColumn(), field.At(5, 4).second + 1);
 }
 
 }  // namespace

@@ -38,7 +38,19 @@ struct Size {
   const char* term;  // nullptr: tmux's own
   bool noColor;
   const char* name;
+  bool ascii = false;  // LANG=C
 };
+
+// What a terminal without UTF-8 is sent for the characters the game shows.
+char32_t AsciiOf(char32_t c) {
+  static constexpr std::pair<char32_t, char32_t> kAscii[] = {
+      {U'\u2592', U':'}, {U'\u2588', U'#'}, {U'\u2022', U'o'}, {U'\u2591', U'.'},
+      {U'\u2593', U'%'}, {U'\u250c', U'+'}, {U'\u2510', U'+'}, {U'\u2514', U'+'},
+      {U'\u2518', U'+'}, {U'\u2500', U'-'}, {U'\u2502', U'|'}, {U'\u263b', U'@'}};
+  for (auto [unicode, ascii] : kAscii)
+    if (c == unicode) return ascii;
+  return c;
+}
 
 std::vector<std::u32string> Lines(const std::string& text) {
   std::vector<std::u32string> lines(1);
@@ -76,6 +88,7 @@ class TextGameInTmux : public testing::TestWithParam<Size> {
     std::vector<std::string> environment;
     if (GetParam().term != nullptr) environment.push_back(std::string("TERM=") + GetParam().term);
     if (GetParam().noColor) environment.push_back("NO_COLOR=1");
+    if (GetParam().ascii) environment.push_back("LANG=C");
     tmux_ = std::make_unique<Tmux>("cd " + Quote(folder_.string()) + " && " + VARDEKS_SEEDED + " " +
                                        std::to_string(kSeed) + " --terminal",
                                    GetParam().columns, GetParam().rows, environment);
@@ -113,10 +126,18 @@ class TextGameInTmux : public testing::TestWithParam<Size> {
   // Where a field cell (from 1) is on the captured screen: the row and first column (from
   // 0) of its two terminal cells, below the frame's top edge and right of its start. The
   // largest field reaches the screen's left edge, where its frame has no corner.
+  // The character the terminal shows for one the game draws, in UTF-8 or in ASCII.
+  static char32_t L(char32_t c) { return GetParam().ascii ? AsciiOf(c) : c; }
+  static std::u32string L(std::u32string text) {
+    for (char32_t& c : text)
+      c = L(c);
+    return text;
+  }
+  static std::string U8(std::u32string text) { return Utf8Text(L(std::move(text))); }
   static std::pair<int, int> CellAt(const std::vector<std::u32string>& screen, int x, int y) {
     for (std::size_t row = 0; row < screen.size(); ++row) {
-      if (screen[row].find(U'\u2510') == std::u32string::npos) continue;
-      std::size_t first = screen[row].find(U'\u2500');
+      if (screen[row].find(L(U'\u2510')) == std::u32string::npos) continue;
+      std::size_t first = screen[row].find(L(U'\u2500'));
       return {static_cast<int>(row) + y, static_cast<int>(first) + 2 * (x - 1)};
     }
     return {-1, -1};
@@ -137,13 +158,13 @@ class TextGameInTmux : public testing::TestWithParam<Size> {
 };
 
 // Each cell of the board as a reader of the screen must find it.
-void ExpectScreenShowsBoard(const Board& board,
+void ExpectScreenShowsBoard(const Board& board, const std::u32string& covered,
                             const std::function<std::u32string(int, int)>& shown,
                             const std::string& capture) {
   for (int y = 1; y <= 8; ++y) {
     for (int x = 1; x <= 8; ++x) {
       int word = board[y - 1][x - 1];
-      std::u32string expected = U"\u2592\u2592";
+      std::u32string expected = covered;
       if ((word & kOpenBit) != 0 && (word & kMarkBit) == 0 && (word & kBombBit) == 0) {
         int number = word & 15;
         expected = number == 0 ? U"  " : std::u32string{U' ', static_cast<char32_t>(U'0' + number)};
@@ -157,7 +178,7 @@ void ExpectScreenShowsBoard(const Board& board,
 
 TEST_P(TextGameInTmux, MenusFitTheTerminalInItsColours) {
   Start();
-  // The chosen item: bright white, or bold where the terminal has 8 colours or none.
+  // The chosen item: bold, and bright white where the terminal has 16 colours.
   VirtualTerminal vt(GetParam().columns, GetParam().rows, 8, 16);
   std::istringstream captured(tmux_->Capture(true));
   std::string text;
@@ -169,7 +190,7 @@ TEST_P(TextGameInTmux, MenusFitTheTerminalInItsColours) {
     const VirtualCell& cell = vt.Cell(row, static_cast<int>(at) + 1);
     bool plain = GetParam().noColor || GetParam().term != nullptr;
     EXPECT_EQ(cell.foreground, plain ? 7 : 15) << tmux_->Capture(true);
-    EXPECT_EQ(cell.bold, plain) << tmux_->Capture(true);
+    EXPECT_TRUE(cell.bold) << tmux_->Capture(true);
   }
   for (const char* item :
        {"Beginner", "Intermediate", "Expert", "Professional", "Custom", "Options...", "Exit"}) {
@@ -209,7 +230,7 @@ TEST_P(TextGameInTmux, BeginnerWonByKeysReadLikeAScreenReaderAndNamedInTheHallOf
     afterRow.push_back(keys.size());
   }
   tmux_->Keys({"Enter"});
-  ASSERT_TRUE(Shows("\u250c")) << tmux_->Capture();
+  ASSERT_TRUE(Shows(U8(U"\u2510"))) << tmux_->Capture();
   // Half way: the screen carries every uncovered cell's number as a digit.
   std::vector<std::string> half(keys.begin(), keys.begin() + static_cast<long>(afterRow[3]));
   tmux_->Keys(half);
@@ -219,25 +240,69 @@ TEST_P(TextGameInTmux, BeginnerWonByKeysReadLikeAScreenReaderAndNamedInTheHallOf
     std::vector<std::u32string> screen = Lines(tmux_->Capture());
     for (int y = 1; y <= 8; ++y)
       for (int x = 1; x <= 8; ++x)
-        if ((board[y - 1][x - 1] & kOpenBit) != 0 && CellShown(screen, x, y)[0] == U'\u2592')
+        if ((board[y - 1][x - 1] & kOpenBit) != 0 && CellShown(screen, x, y)[0] == L(U'\u2592'))
           return false;
     return true;
   });
   std::string capture = tmux_->Capture();
   std::vector<std::u32string> screen = Lines(capture);
   ExpectScreenShowsBoard(
-      board, [&](int x, int y) { return CellShown(screen, x, y); }, capture);
+      board, L(U"\u2592\u2592"), [&](int x, int y) { return CellShown(screen, x, y); }, capture);
   ASSERT_TRUE(same) << capture;
 
   tmux_->Keys(std::vector<std::string>(keys.begin() + static_cast<long>(afterRow[3]), keys.end()));
-  ASSERT_TRUE(Shows("\u263b")) << "the win symbol on the status line\n" << tmux_->Capture();
+  ASSERT_TRUE(Shows(U8(U"\u263b"))) << "the win symbol on the status line\n" << tmux_->Capture();
   tmux_->Keys({"Enter"});
   ASSERT_TRUE(Shows("What is your name?")) << tmux_->Capture();
   tmux_->Literal("joe");
+  // The cursor stands where the name is typed, just after it.
+  ASSERT_TRUE(Tmux::Eventually([&] {
+    std::vector<std::u32string> screen = Lines(tmux_->Capture());
+    std::string at = tmux_->Format("#{cursor_flag} #{cursor_x} #{cursor_y}");
+    for (std::size_t row = 0; row < screen.size(); ++row) {
+      std::size_t name = Utf8Text(screen[row]).find("JOE");
+      if (name == std::string::npos) name = Utf8Text(screen[row]).find("joe");
+      if (name != std::string::npos)
+        return at == "1 " + std::to_string(name + 3) + " " + std::to_string(row);
+    }
+    return false;
+  })) << tmux_->Format("#{cursor_flag} #{cursor_x} #{cursor_y}")
+      << "\n"
+      << tmux_->Capture();
   tmux_->Keys({"Enter"});
   ASSERT_TRUE(Shows("RECORDS AT BEGINNERS LEVEL")) << tmux_->Capture();
   EXPECT_NE(tmux_->Capture().find("JOE"), std::string::npos) << tmux_->Capture();
   tmux_->Keys({"Enter"});
+  ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
+}
+
+// A screen reader follows the terminal's cursor: it is on the current cell, the character of
+// its number, wherever the keys or the mouse take it.
+TEST_P(TextGameInTmux, TheCursorStandsOnTheCurrentCellAndAtTheNamePrompt) {
+  Start();
+  tmux_->Keys({"Enter"});
+  ASSERT_TRUE(Shows(U8(U"\u2510"))) << tmux_->Capture();
+  auto cursorOn = [&](int x, int y) {
+    return Tmux::Eventually([&] {
+      auto [row, column] = CellAt(Lines(tmux_->Capture()), x, y);
+      return tmux_->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") ==
+             "1 " + std::to_string(column + 1) + " " + std::to_string(row);
+    });
+  };
+  auto where = [&] {
+    return tmux_->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") + "\n" + tmux_->Capture();
+  };
+  tmux_->Keys(ToTopLeft());
+  EXPECT_TRUE(cursorOn(1, 1)) << where();
+  tmux_->Keys({"Right", "Right", "Down"});
+  EXPECT_TRUE(cursorOn(3, 2)) << where();
+  // The pointer moved by the mouse over the second character of a cell makes it current.
+  auto [row, column] = CellAt(Lines(tmux_->Capture()), 6, 5);
+  tmux_->Literal("\x1b[<35;" + std::to_string(column + 2) + ";" + std::to_string(row + 1) + "M");
+  EXPECT_TRUE(cursorOn(6, 5)) << where();
+  // Its cell stays readable: the hatch, not a reversed character.
+  EXPECT_EQ(Utf8Text(CellShown(Lines(tmux_->Capture()), 6, 5)), U8(U"\u2592\u2592"));
+  tmux_->Keys({"Escape"});
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
 }
 
@@ -265,7 +330,7 @@ TEST_P(TextGameInTmux, LossShowsTheBombsAndTheCrossedOutMark) {
     return keys;
   };
   tmux_->Keys({"Enter"});
-  ASSERT_TRUE(Shows("\u250c")) << tmux_->Capture();
+  ASSERT_TRUE(Shows(U8(U"\u2510"))) << tmux_->Capture();
   std::vector<std::string> keys = to(safeX, safeY);
   keys.push_back("d");
   std::vector<std::string> toBomb = to(bombX, bombY);
@@ -276,7 +341,7 @@ TEST_P(TextGameInTmux, LossShowsTheBombsAndTheCrossedOutMark) {
   for (int y = 1; y <= 8; ++y) {
     for (int x = 1; x <= 8; ++x) {
       if ((board[y - 1][x - 1] & kBombBit) == 0 || (x == bombX && y == bombY)) continue;
-      EXPECT_TRUE(Tmux::Eventually([&] { return shown(x, y) == U"\u2022\u2022"; }))
+      EXPECT_TRUE(Tmux::Eventually([&] { return shown(x, y) == L(U"\u2022\u2022"); }))
           << "the bomb at " << x << "," << y << "\n"
           << tmux_->Capture();
     }
@@ -284,8 +349,8 @@ TEST_P(TextGameInTmux, LossShowsTheBombsAndTheCrossedOutMark) {
   EXPECT_EQ(Utf8Text(shown(safeX, safeY)), "XX") << tmux_->Capture();
   std::u32string explosion = shown(bombX, bombY);
   for (char32_t c : explosion)
-    EXPECT_TRUE(c == U'\u2591' || c == U'\u2593') << Utf8Text(explosion) << "\n"
-                                                  << tmux_->Capture();
+    EXPECT_TRUE(c == L(U'\u2591') || c == L(U'\u2593')) << Utf8Text(explosion) << "\n"
+                                                        << tmux_->Capture();
   tmux_->Keys({"Escape"});
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
 }
@@ -293,9 +358,7 @@ TEST_P(TextGameInTmux, LossShowsTheBombsAndTheCrossedOutMark) {
 TEST_P(TextGameInTmux, ProfessionalIsWhollyVisible) {
   Start();
   tmux_->Keys({"Down", "Down", "Down", "Enter"});
-  std::string row(78 * 3, '\0');
-  for (int i = 0; i < 78; ++i)
-    row.replace(static_cast<std::size_t>(i) * 3, 3, "\u2592");
+  std::string row = U8(std::u32string(78, U'\u2592'));
   auto rows = [&] {
     std::string capture = tmux_->Capture();
     int count = 0;
@@ -304,14 +367,20 @@ TEST_P(TextGameInTmux, ProfessionalIsWhollyVisible) {
       ++count;
     return count;
   };
-  ASSERT_TRUE(Tmux::Eventually([&] { return rows() == 22; })) << tmux_->Capture();
+  // In 23 rows the field's last row is out of sight until the cursor goes there.
+  int shown = GetParam().rows >= 24 ? 22 : 21;
+  ASSERT_TRUE(Tmux::Eventually([&] { return rows() == shown; })) << tmux_->Capture();
   // The status line above the field's top edge.
   std::vector<std::u32string> screen = Lines(tmux_->Capture());
   std::size_t edge = 0;
-  while (edge < screen.size() && screen[edge].find(U'\u2510') == std::u32string::npos)
+  while (edge < screen.size() && screen[edge].find(L(U'\u2510')) == std::u32string::npos)
     ++edge;
   ASSERT_GT(edge, 0u) << tmux_->Capture();
   EXPECT_NE(Utf8Text(screen[edge - 1]).find(" 200 "), std::string::npos) << tmux_->Capture();
+  if (shown < 22) {
+    tmux_->Keys(std::vector<std::string>(12, "Down"));
+    ASSERT_TRUE(Tmux::Eventually([&] { return rows() == 22; })) << tmux_->Capture();
+  }
   // The level menu afterwards is where it was before the game, from the screen's first row.
   tmux_->Keys({"Escape"});
   ASSERT_TRUE(Shows("Intermediate")) << tmux_->Capture();
@@ -325,11 +394,12 @@ TEST_P(TextGameInTmux, MouseClicksReachTheCellsUnderThemOnTheLargestField) {
   Board board = ScriptBoard({}, "Down Down Down Enter");
   ASSERT_EQ(board.size(), 22u) << "the script runner's board";
   tmux_->Keys({"Down", "Down", "Down", "Enter"});
-  ASSERT_TRUE(Shows("\u2510")) << tmux_->Capture();
+  ASSERT_TRUE(Shows(U8(U"\u2510"))) << tmux_->Capture();
   // A safe cell near the far corner, and the top left cell.
   int safeX = 0;
   int safeY = 0;
-  for (int y = 22; y >= 1 && safeX == 0; --y)
+  // In 23 rows the window shows the field's first 20 rows while the pointer is on them.
+  for (int y = GetParam().rows >= 24 ? 22 : 20; y >= 1 && safeX == 0; --y)
     for (int x = 39; x >= 30 && safeX == 0; --x)
       if ((board[y - 1][x - 1] & kBombBit) == 0) {
         safeX = x;
@@ -347,7 +417,7 @@ TEST_P(TextGameInTmux, MouseClicksReachTheCellsUnderThemOnTheLargestField) {
   // the second character of the safe cell uncovers it.
   click(1, 1, 0, 2);
   ASSERT_TRUE(Tmux::Eventually([&] {
-    return CellShown(Lines(tmux_->Capture()), 1, 1) == U"\u2588\u2588";
+    return CellShown(Lines(tmux_->Capture()), 1, 1) == L(U"\u2588\u2588");
   })) << tmux_->Capture();
   click(safeX, safeY, 1, 0);
   int number = board[safeY - 1][safeX - 1] & 15;
@@ -365,7 +435,12 @@ TEST_P(TextGameInTmux, MouseClicksReachTheCellsUnderThemOnTheLargestField) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TextGameInTmux,
                          testing::Values(Size{80, 24, nullptr, false, "80x24"},
                                          Size{80, 25, "linux", false, "80x25_linux"},
-                                         Size{80, 24, nullptr, true, "80x24_no_colour"}),
+                                         Size{80, 24, nullptr, true, "80x24_no_colour"},
+                                         Size{80, 23, nullptr, false, "80x23"},
+                                         Size{80, 23, "linux", false, "80x23_linux"},
+                                         Size{80, 23, nullptr, true, "80x23_no_colour", true},
+                                         Size{80, 24, nullptr, false, "80x24_ascii", true},
+                                         Size{80, 25, "linux", true, "80x25_ascii_linux", true}),
                          [](const testing::TestParamInfo<Size>& info) { return info.param.name; });
 
 // A terminal that answers none of the questions asked at start: the game comes up as text

@@ -45,7 +45,8 @@ Tmux::Tmux(const std::string& command, int columns, int rows,
            const std::vector<std::string>& environment) {
   static int sessions = 0;
   socket_ = "vardeks-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-  std::string exports;
+  // A UTF-8 locale unless the test sets another, whatever the machine's is.
+  std::string exports = "unset LC_ALL LC_CTYPE; export LANG=C.UTF-8; ";
   for (const std::string& setting : environment)
     exports += "export " + Quote(setting) + "; ";
   std::string shell = exports + command + "; echo EXIT=$?; sleep 120";

@@ -12,8 +12,9 @@ namespace vardeks::terminal::test {
 
 class Tmux {
  public:
-  // Runs `command` with sh in a new session; the shell then prints "EXIT=<status>" and
-  // stays, so that the screen after the end can be read.
+  // Runs `command` with sh in a new session, in the C.UTF-8 locale unless `environment`
+  // names another; the shell then prints "EXIT=<status>" and stays, so that the screen
+  // after the end can be read.
   Tmux(const std::string& command, int columns, int rows,
        const std::vector<std::string>& environment = {});
   ~Tmux();

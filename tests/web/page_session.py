@@ -55,6 +55,14 @@ def start_browser(width=1300, height=1100):
     return driver
 
 
+def emulate_phone(driver, width, height, scale=3):
+    """A phone's viewport of width x height CSS pixels, its touch screen and its pixel ratio."""
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': True})
+    driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
+                           {'enabled': True, 'maxTouchPoints': 5})
+
+
 def stop_browser(driver):
     profile = driver.vardeks_profile
     driver.quit()
@@ -128,10 +136,18 @@ def first_difference(a, b, width, box=None):
     return None
 
 
-def stored_records(driver):
-    """The records file as the page keeps it, or None."""
-    text = driver.execute_script("return localStorage.getItem('vardeks/vardeks.rec')")
+def stored_records(driver, key=None):
+    """The records file as the page keeps it (under the key of the page's kind, or the key
+    given), or None."""
+    text = driver.execute_script(
+        "return localStorage.getItem(arguments[0] || vardeksPage.storageKey('vardeks.rec'))",
+        key)
     return None if text is None else base64.b64decode(text)
+
+
+# Where a player's page keeps the records file, and a page with a test seed.
+PLAYER_RECORDS = 'vardeks/vardeks.rec'
+SEEDED_RECORDS = 'vardeks-seeded/vardeks.rec'
 
 
 def send_keys(driver, *keys):

@@ -1,6 +1,7 @@
 """The web page's budgets, measured in Debian's headless chromium from a static server on
-127.0.0.1: the size of the program, page load to the first frame, the CPU of a page that
-waits at the level menu (shown and hidden), and key to changed canvas pixels. Prints PASS or
+127.0.0.1: the size of the page's files, page load to the first frame, online and from the
+service worker with the network off, the CPU of a page that waits at the level menu (shown
+and hidden), and key to changed canvas pixels. Prints PASS or
 FAIL for every aim and ends with status 1 when one is missed.
 
   /usr/bin/python3 tests/web/web_bench.py build/web
@@ -16,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_session as ps  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
+PERFORMANCE_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'docs',
+                                'performance.md')
 LOADS = 15
 KEYS = 20
 missed = []
@@ -29,22 +32,57 @@ def aim(what, value, limit, unit):
           % ('PASS' if ok else 'FAIL', what, value, unit, limit, unit))
 
 
+# The files a visit loads, the service worker and the manifest included; the icons aside.
+PAGE_FILES = ('vardeks.wasm', 'vardeks.js', 'index.html', 'service_worker.js',
+              'manifest.webmanifest')
+SIZES_LABEL = "the page's files: `vardeks.wasm` + `vardeks.js` + the page, worker and manifest"
+
+
+def stated_row(label):
+    """The cells after `label` in the table row of docs/performance.md that starts with it."""
+    start = '| %s |' % label
+    with open(PERFORMANCE_PAGE, encoding='utf-8') as f:
+        for line in f:
+            if line.startswith(start):
+                return [cell.strip() for cell in line[len(start):].split('|')]
+    return []
+
+
 def sizes(page):
-    raw = zipped = 0
-    for name in ('vardeks.wasm', 'vardeks.js'):
+    raw, zipped = [], []
+    for name in PAGE_FILES:
         with open(os.path.join(page, name), 'rb') as f:
             data = f.read()
-        print('     %-14s %7.1f KB, %6.1f KB gzip -9' % (name, len(data) / 1024,
+        with open(os.path.join(page, name + '.gz'), 'rb') as f:
+            kept = gzip.decompress(f.read())
+        if kept != data:
+            missed.append('%s.gz is not %s' % (name, name))
+        print('     %-22s %7.1f KB, %6.1f KB gzip -9' % (name, len(data) / 1024,
                                                          len(gzip.compress(data, 9)) / 1024))
-        raw += len(data)
-        zipped += len(gzip.compress(data, 9))
-    aim('vardeks.wasm + vardeks.js', raw / 1024, 400, 'KB')
-    aim('vardeks.wasm + vardeks.js, gzip -9', zipped / 1024, 150, 'KB')
+        raw.append(len(data))
+        zipped.append(len(gzip.compress(data, 9)))
+    aim("the page's files", sum(raw) / 1024, 400, 'KB')
+    aim("the page's files, gzip -9", sum(zipped) / 1024, 150, 'KB')
+    # The sizes are the build's, the same on any machine: the page states today's.
+    stale = False
+    for label, figures in ((SIZES_LABEL, raw), ('the same, gzip -9', zipped)):
+        measured = '%.1f + %.1f + %.1f = %.1f KB' % (figures[0] / 1024, figures[1] / 1024,
+                                                     sum(figures[2:]) / 1024, sum(figures) / 1024)
+        says = (stated_row(label) or ['nothing'])[0]
+        if says != measured:
+            stale = True
+            print('     docs/performance.md, "%s": the page says %s, measured %s'
+                  % (label, says, measured))
+    if stale:
+        missed.append('the sizes in docs/performance.md')
+    print('%-4s docs/performance.md states the sizes measured' % ('FAIL' if stale else 'PASS'))
 
 
 def first_frames(driver, url):
     driver.execute_cdp_cmd('Network.enable', {})
     driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    # From the server each time, not from the files the service worker keeps.
+    driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
     times = []
     for _ in range(LOADS):
         ps.open_game(driver, url)
@@ -52,6 +90,25 @@ def first_frames(driver, url):
         driver.get('about:blank')
     print('     first frames (ms from navigation): ' + ' '.join('%.0f' % t for t in times))
     aim('page load to first frame, median of %d' % LOADS, statistics.median(times), 300, 'ms')
+    return times
+
+
+def offline_first_frames(driver, url):
+    ps.open_game(driver, url)
+    ps.wait_for(driver, 'return navigator.serviceWorker.controller !== null',
+                what='the service worker at work')
+    driver.execute_cdp_cmd('Network.enable', {})
+    driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+        'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+    times = []
+    for _ in range(LOADS):
+        ps.open_game(driver, url)
+        times.append(driver.execute_script('return vardeksPage.firstFrame'))
+        driver.get('about:blank')
+    print('     offline first frames (ms from navigation): ' +
+          ' '.join('%.0f' % t for t in times))
+    aim('offline page load to first frame, median of %d' % LOADS, statistics.median(times), 300,
+        'ms')
     return times
 
 
@@ -108,7 +165,7 @@ def main():
     page = sys.argv[1] if len(sys.argv) > 1 else 'build/web'
     sizes(page)
     with ps.static_server(page) as url:
-        for step in (first_frames, idle, key_to_pixels):
+        for step in (first_frames, offline_first_frames, idle, key_to_pixels):
             driver = ps.start_browser()
             try:
                 step(driver, url)

@@ -30,11 +30,14 @@ struct FontSource {
   const char* tableName;
   int width;
   int height;
+  // The glyph known to have a lone stray pixel outside its cell, cut without a word; a stray
+  // pixel anywhere else is cut too, but said, since the font has changed.
+  int knownStray = 0;
 };
 
 constexpr std::array<FontSource, 4> kFonts = {{
     {"Px_IBM_VGA8.ttf", "kVga8", 8, 16},
-    {"Px_IBM_MDA.ttf", "kMda", 9, 14},
+    {"Px_IBM_MDA.ttf", "kMda", 9, 14, 'Y'},
     {"Px_IBM_CGA.ttf", "kCga", 8, 8},
     {"Px_IBM_VGA9.ttf", "kVga9", 9, 16},
 }};
@@ -153,7 +156,9 @@ std::vector<std::uint16_t> RenderFont(FT_Library library, const std::string& dir
                       std::to_string(bitmap.rows) + " at " + std::to_string(left) + "," +
                       std::to_string(top) + ")");
     }
-    if (stray == 1) std::cerr << "vardeks-fontgen: " << glyphName << "cut one stray pixel\n";
+    if (stray == 1 && code != source.knownStray) {
+      std::cerr << "vardeks-fontgen: " << glyphName << "cut one stray pixel\n";
+    }
     bool lit = false;
     for (int y = 0; y < source.height; ++y) {
       lit = lit || rows[code * source.height + y] != 0;

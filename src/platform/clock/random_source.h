@@ -12,6 +12,8 @@ class RandomSource {
   void Seed(double seed);
   double Next();
   std::uint32_t State() const { return state_; }
+  // Goes back to a state given by State(), as a replay starts where its game did.
+  void Restore(std::uint32_t state) { state_ = state & 0xFFFFFF; }
 
  private:
   std::uint32_t state_ = 0x50000;

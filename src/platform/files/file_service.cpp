@@ -22,6 +22,8 @@ std::string Report(const std::string& path, FileFault fault, int systemError) {
       return text + " (the file or its folder may not be written)";
     case FileFault::kNotAFile:
       return text + " (not a regular file)";
+    case FileFault::kPlantedLink:
+      return text + " (a link in a shared folder)";
     case FileFault::kOther:
       return text;
     default:
@@ -44,6 +46,7 @@ int FileErrorNumber(FileFault fault) {
       return 57;
     case FileFault::kPathAccess:
     case FileFault::kNotAFile:
+    case FileFault::kPlantedLink:
       return 75;
     case FileFault::kOther:
       break;
@@ -65,6 +68,7 @@ std::string FileFaultText(FileFault fault, int systemError) {
       return "Device I/O error";
     case FileFault::kPathAccess:
     case FileFault::kNotAFile:
+    case FileFault::kPlantedLink:
       return "Path/File access error";
     case FileFault::kOther:
       break;

@@ -25,6 +25,7 @@ enum class FileFault {
   kDeviceIo,      // 57
   kPathAccess,    // 75
   kNotAFile,      // 75: a named pipe, a device or a socket, none of which can hold records
+  kPlantedLink,   // 75: a link in a folder where anyone may make names, not the player's own
   kOther,         // anything else: only the system's text says what
 };
 
@@ -55,7 +56,10 @@ class FileService {
   // Opens the file for the access, creating it when `create` is set (and leaving an existing
   // one unchanged), and locks the whole of it until Close. A lock that another holder's
   // excludes fails at once with FileFault::kLocked. Only a regular file opens: a folder is
-  // FileFault::kPathAccess, a named pipe, device or socket FileFault::kNotAFile.
+  // FileFault::kPathAccess, a named pipe, device or socket FileFault::kNotAFile. In a folder
+  // where anyone may make names and only remove their own (world-writable and sticky, as /tmp),
+  // a symbolic link is followed only when it is the player's or the folder owner's, and a file
+  // with more than one hard link is refused: both FileFault::kPlantedLink, nothing opened.
   virtual FileHandle Open(std::string_view path, FileAccess access, FileLock lock, bool create) = 0;
   virtual std::int64_t Length(FileHandle file) = 0;
   // Fills `bytes` from the offset; what lies beyond the end of the file reads as zero bytes.

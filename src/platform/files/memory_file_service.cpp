@@ -35,6 +35,7 @@ int SystemErrorOf(FileFault fault) {
     case FileFault::kPathAccess:
       return ENOENT;
     case FileFault::kNotAFile:
+    case FileFault::kPlantedLink:
       return 0;
     case FileFault::kOther:
       break;

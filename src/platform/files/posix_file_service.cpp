@@ -36,14 +36,56 @@ bool IsOtherThanAFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A folder where anyone may make names but only remove their own, as /tmp: a name there may
+// have been made by someone else, for the player to follow.
+bool IsSharedFolder(const struct stat& folder) {
+  return (folder.st_mode & S_IWOTH) != 0 && (folder.st_mode & S_ISVTX) != 0;
+}
+
+// The kernel's rule for protected symbolic links, whether or not the kernel applies it: in a
+// shared folder only a link of the player's own or of the folder's owner is followed. Nobody
+// else can remove or replace such a link there, so it still stands at the open that follows.
+bool MayFollow(const std::string& path, const struct stat& link) {
+  struct stat folder {};
+  if (::stat(FolderOf(path).c_str(), &folder) != 0 || !IsSharedFolder(folder)) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool InSharedFolder(const std::string& path) {
+  struct stat folder {};
+  return ::stat(FolderOf(path).c_str(), &folder) == 0 && IsSharedFolder(folder);
+}
+
+int OpenName(const std::string& path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 // Changed: docs/decisions.md#records-file-is-a-regular-file
+// Changed: docs/decisions.md#planted-links-refused
 // Only a regular file holds records. The open does not wait: a named pipe would hold it
 // until some other program opened the pipe's other end, for ever at start-up.
 int OpenRegularFile(const std::string& path, FileAccess access, bool create) {
+  // A link is followed only once it is known whose it is; a name that was none when looked
+  // at is opened as it is, and looked at again if it has become a link since.
+  bool followed = false;
   int fd = -1;
-  do {
-    fd = ::open(path.c_str(), OpenFlags(access, create) | O_NONBLOCK | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
+  for (int look = 0; look < 2; ++look) {
+    struct stat link {};
+    followed = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (followed && !MayFollow(path, link)) throw FileError(path, FileFault::kPlantedLink, 0);
+    fd = OpenName(path, OpenFlags(access, create) | (followed ? 0 : O_NOFOLLOW));
+    if (fd >= 0 || errno != ELOOP || followed) break;
+  }
   if (fd < 0) {
     int error = errno;
     // A pipe without a reader refuses a write open, a socket any open, with ENXIO.
@@ -58,6 +100,9 @@ int OpenRegularFile(const std::string& path, FileAccess access, bool create) {
   if (::fstat(fd, &info) < 0) refuse(FileFaultOf(errno), errno);
   if (S_ISDIR(info.st_mode)) refuse(FileFault::kPathAccess, EISDIR);
   if (!S_ISREG(info.st_mode)) refuse(FileFault::kNotAFile, 0);
+  // A second name of the file in a shared folder may have been made by anyone who could reach
+  // the file, so that the player writes into someone else's.
+  if (!followed && info.st_nlink > 1 && InSharedFolder(path)) refuse(FileFault::kPlantedLink, 0);
   // Reads and writes of a regular file never wait anyway; the descriptor keeps no flag that
   // only served the open.
   int flags = ::fcntl(fd, F_GETFL);

@@ -7,8 +7,8 @@
 
 namespace vardeks {
 
-HeadlessBackend::HeadlessBackend(std::set<int> graphicsModes)
-    : graphicsModes_(std::move(graphicsModes)) {}
+HeadlessBackend::HeadlessBackend(std::set<int> graphicsModes, bool pointerPlaceable)
+    : graphicsModes_(std::move(graphicsModes)), pointerPlaceable_(pointerPlaceable) {}
 
 bool HeadlessBackend::CanShow(const DisplayMode& mode) {
   return graphicsModes_.contains(mode.number);

@@ -18,7 +18,10 @@ class HeadlessBackend final : public Backend {
   // AllowTime, or both.
   using Driver = std::function<void(EventSink& sink)>;
 
-  explicit HeadlessBackend(std::set<int> graphicsModes = {11, 4, 3, 2});
+  // pointerPlaceable: whether the game moves the player's pointer, as in a window; false plays
+  // as a terminal or a web page, where the pointer stays where the player points.
+  explicit HeadlessBackend(std::set<int> graphicsModes = {11, 4, 3, 2},
+                           bool pointerPlaceable = true);
 
   void SetDriver(Driver driver) { driver_ = std::move(driver); }
   // Lets this much virtual time pass over the next sleeps of the game.
@@ -33,12 +36,14 @@ class HeadlessBackend final : public Backend {
   Nanos Now() override { return now_; }
   double SecondsSinceMidnight() override;
   void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return pointerPlaceable_; }
   void LineInput(bool) override {}
   void ConsoleLine(std::string_view line) override;
   void ReportFatal(std::string_view message) override;
 
  private:
   std::set<int> graphicsModes_;
+  bool pointerPlaceable_;
   Driver driver_;
   Nanos now_ = 0;
   Nanos allowance_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "platform/headless/screen_text.h"
+#include "platform/screen/cp437.h"
 
 namespace vardeks {
 
@@ -119,8 +121,25 @@ void ParseKey(const ScriptLine& line, ScriptCommand& command) {
 void ParseType(const ScriptLine& line, ScriptCommand& command) {
   if (line.rest.empty()) line.Fail("type needs text");
   command.kind = ScriptCommand::Kind::kKeys;
-  for (char c : line.rest)
-    command.keys.push_back(PcKey::Char(static_cast<std::uint8_t>(c)));
+  // Typed as the other front-ends type text: each character as its code page 437 code.
+  // ASCII, control characters included, is its own code, so that a script can type them.
+  std::string_view text = line.rest;
+  while (!text.empty()) {
+    std::string_view at = text;
+    std::optional<char32_t> c = DecodeUtf8(text);
+    if (!c) line.Fail("type takes UTF-8 text");
+    std::optional<std::uint8_t> code =
+        *c < 0x80 ? std::optional(static_cast<std::uint8_t>(*c)) : UnicodeToCp437(*c);
+    if (!code) {
+      std::string character(at.substr(0, at.size() - text.size()));
+      char number[16];
+      std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(*c));
+      line.Fail(character + " (" + number + ") has no code page 437 character");
+    }
+    // Code 0 is no character: it begins an extended key.
+    if (*code == 0) line.Fail("type cannot type NUL");
+    command.keys.push_back(PcKey::Char(*code));
+  }
 }
 
 void ParseMouse(const ScriptLine& line, ScriptCommand& command) {

@@ -22,6 +22,16 @@ enum class MouseFunctionNumber : std::int16_t {
 inline constexpr std::int16_t kLeftButton = 1;
 inline constexpr std::int16_t kRightButton = 2;
 inline constexpr std::int16_t kBothButtons = kLeftButton | kRightButton;
+// What a read's button word says: the left button down, the right one, either of them.
+constexpr bool LeftButtonDown(std::int16_t buttons) {
+  return (buttons & kLeftButton) != 0;
+}
+constexpr bool RightButtonDown(std::int16_t buttons) {
+  return (buttons & kRightButton) != 0;
+}
+constexpr bool AnyButtonDown(std::int16_t buttons) {
+  return (buttons & kBothButtons) != 0;
+}
 
 struct MouseRegisters {
   std::int16_t ax = 0;
@@ -44,6 +54,11 @@ class MouseDriver {
 
   // The functions of MouseFunctionNumber; other numbers leave the registers as they are.
   void Call(MouseRegisters& registers);
+
+  // Whether placing the pointer moves the player's pointer too; when it does not, a placing
+  // call changes only what the next read gives until the player moves again.
+  void SetPointerPlaceable(bool placeable) { pointerPlaceable_ = placeable; }
+  bool PointerPlaceable() const { return pointerPlaceable_; }
 
   // What the player does with the mouse.
   void PlayerMoved(int x, int y);
@@ -79,6 +94,7 @@ class MouseDriver {
   int minY_ = 0;
   int maxY_ = 199;
   std::optional<PointerPosition> placement_;
+  bool pointerPlaceable_ = true;
 };
 
 }  // namespace vardeks

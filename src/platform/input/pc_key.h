@@ -3,6 +3,8 @@
 // key's scan code for the cursor and function keys.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace vardeks {
 
@@ -12,8 +14,18 @@ struct PcKey {
 
   static constexpr PcKey Char(std::uint8_t c) { return {c, 0}; }
   static constexpr PcKey Extended(std::uint8_t s) { return {0, s}; }
+  constexpr bool IsExtended() const { return code == 0; }
   friend constexpr bool operator==(PcKey, PcKey) = default;
 };
+
+// The key that a keyboard poll's text stands for: one character, or the code 0 followed by
+// the scan code; none for the empty text of no key waiting.
+constexpr std::optional<PcKey> KeyOfText(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  auto code = static_cast<std::uint8_t>(text[0]);
+  if (code != 0) return PcKey::Char(code);
+  return PcKey::Extended(text.size() > 1 ? static_cast<std::uint8_t>(text[1]) : 0);
+}
 
 namespace scan {
 inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68

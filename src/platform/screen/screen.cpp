@@ -42,6 +42,7 @@ void Screen::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   std::fill(cells_.begin(), cells_.end(), BlankCell());
   damage_.MarkAll();
+  pictures_.Forget();
   row_ = 1;
   column_ = 1;
   Changed();
@@ -101,6 +102,7 @@ void Screen::NewLine() {
 void Screen::ScrollUp() {
   damage_.MarkAll();
   if (mode_->Graphics()) {
+    pictures_.Forget();
     // Only whole text rows scroll; in the 720 x 348 mode the cut last row stays cut.
     std::size_t rowBytes = stride_ * mode_->charHeight;
     std::size_t textBytes =
@@ -130,6 +132,7 @@ void Screen::PaintCell(int row, int column, std::uint8_t code) {
   int left = (column - 1) * mode_->charWidth;
   int top = (row - 1) * mode_->charHeight;
   damage_.Mark(ViewRect{left, top, font.width, font.height});
+  pictures_.Drawn(ViewRect{left, top, font.width, font.height}, Stroke::kText);
   for (int y = 0; y < font.height && top + y < mode_->height; ++y)
     WriteRowBits(left, top + y, font.Row(code, y), font.width);
 }

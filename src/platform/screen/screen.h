@@ -12,6 +12,7 @@
 
 #include "platform/screen/damage.h"
 #include "platform/screen/display_mode.h"
+#include "platform/screen/screen_pictures.h"
 
 namespace vardeks {
 
@@ -86,6 +87,8 @@ class Screen {
   // The whole plane as one value (0 or 1) a pixel, rows top to bottom: a copy, for tests and
   // pictures that compare screens.
   std::vector<std::uint8_t> UnpackedPixels() const;
+  // The cell pictures put on the pixel plane and what became of them.
+  const CellPictures& Pictures() const { return pictures_; }
 
   // Goes up with every change, so a presenter can tell whether to draw again.
   std::uint64_t Version() const { return version_; }
@@ -126,6 +129,7 @@ class Screen {
   bool cursorShown_ = false;
   std::uint64_t version_ = 0;
   Damage damage_;
+  CellPictures pictures_;
 };
 
 // The text of a number through a picture of '#' characters, and in the plain number format.

@@ -30,6 +30,7 @@ void Screen::PlotClipped(int x, int y, int colour) {
 
 void Screen::Pset(int x, int y, int colour) {
   PlotClipped(x, y, colour);
+  pictures_.Drawn(ViewRect{x, y, 1, 1}, Stroke::kPoint);
   lastX_ = x;
   lastY_ = y;
   Changed();
@@ -111,6 +112,23 @@ void Screen::DrawShape(int x1, int y1, int x2, int y2, int colour, LineShape sha
 
 void Screen::Line(int x1, int y1, int x2, int y2, int colour, LineShape shape) {
   DrawShape(x1, y1, x2, y2, colour, shape);
+  // Only what lies on the screen, and a pixel around it, can touch a picture.
+  auto clip = [](int value, int size) { return std::clamp(value, -1, size); };
+  int left = clip(std::min(x1, x2), mode_->width);
+  int top = clip(std::min(y1, y2), mode_->height);
+  int width = clip(std::max(x1, x2), mode_->width) - left + 1;
+  int height = clip(std::max(y1, y2), mode_->height) - top + 1;
+  if (shape == LineShape::kBox) {
+    // A box's outline touches only what lies under its four sides: the cell cursor drawn
+    // around a picture leaves it as it is.
+    for (ViewRect side :
+         {ViewRect{left, top, width, 1}, ViewRect{left, top + height - 1, width, 1},
+          ViewRect{left, top, 1, height}, ViewRect{left + width - 1, top, 1, height}})
+      pictures_.Drawn(side, Stroke::kLine);
+  } else {
+    pictures_.Drawn(ViewRect{left, top, width, height},
+                    shape == LineShape::kLine ? Stroke::kLine : Stroke::kPoint);
+  }
   lastX_ = x2;
   lastY_ = y2;
   Changed();

@@ -64,6 +64,8 @@ void Screen::GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> bu
       SetByteAt(buffer, row * rowBytes + byte, bits);
     }
   }
+  pictures_.Captured(ViewRect{left, top, static_cast<int>(width), static_cast<int>(height)},
+                     buffer);
 }
 
 void Screen::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutForm form) {
@@ -99,6 +101,10 @@ void Screen::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutFor
       WriteRowBits(static_cast<int>(screenX), static_cast<int>(screenY), bits,
                    static_cast<int>(count));
     }
+  }
+  if (mode_->Graphics()) {
+    pictures_.Put(ViewRect{x, y, static_cast<int>(width), static_cast<int>(height)}, buffer,
+                  form == PutForm::kInverted);
   }
   Changed();
 }

@@ -53,6 +53,18 @@ void Screen::Ellipse(int centreX, int centreY, double radius, double aspect) {
   halfWidth = std::clamp(halfWidth, 0.0, kLargestHalfAxis);
   halfHeight = std::clamp(halfHeight, 0.0, kLargestHalfAxis);
   InsideSet inside(halfWidth, halfHeight);
+  {
+    // The part of the ellipse's box on the screen, and a pixel around it.
+    std::int64_t widest = inside.HalfSpan(0);
+    auto clip = [](std::int64_t value, int size) {
+      return static_cast<int>(std::clamp<std::int64_t>(value, -1, size));
+    };
+    int left = clip(centreX - widest, mode_->width);
+    int top = clip(centreY - inside.rows, mode_->height);
+    int right = clip(centreX + widest, mode_->width);
+    int bottom = clip(centreY + inside.rows, mode_->height);
+    pictures_.Drawn(ViewRect{left, top, right - left + 1, bottom - top + 1}, Stroke::kRound);
+  }
 
   std::int64_t firstRow = std::max<std::int64_t>(-inside.rows, -static_cast<std::int64_t>(centreY));
   std::int64_t lastRow =
@@ -88,6 +100,7 @@ void Screen::Fill(int x, int y) {
   const int width = mode_->width;
   const int height = mode_->height;
   std::vector<std::pair<int, int>> seeds{{x, y}};
+  ViewRect filled{x, y, 1, 1};
   while (!seeds.empty()) {
     auto [seedX, seedY] = seeds.back();
     seeds.pop_back();
@@ -100,6 +113,12 @@ void Screen::Fill(int x, int y) {
       ++right;
     for (int fillX = left; fillX <= right; ++fillX)
       PlotClipped(fillX, seedY, 1);
+    int filledRight = std::max(filled.x + filled.width, right + 1);
+    int filledBottom = std::max(filled.y + filled.height, seedY + 1);
+    filled.x = std::min(filled.x, left);
+    filled.y = std::min(filled.y, seedY);
+    filled.width = filledRight - filled.x;
+    filled.height = filledBottom - filled.y;
     for (int nextY : {seedY - 1, seedY + 1}) {
       if (nextY < 0 || nextY >= height) continue;
       bool inRun = false;
@@ -110,6 +129,7 @@ void Screen::Fill(int x, int y) {
       }
     }
   }
+  pictures_.Drawn(filled, Stroke::kRound);
   Changed();
 }
 

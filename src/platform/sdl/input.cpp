@@ -87,31 +87,6 @@ char32_t UsShifted(char32_t c) {
   return at == std::string_view::npos ? c : static_cast<char32_t>(kShifted[at]);
 }
 
-// Decodes one UTF-8 sequence, or gives nothing for a malformed one (then one byte is used).
-std::optional<char32_t> DecodeUtf8(std::string_view& text) {
-  auto lead = static_cast<unsigned char>(text[0]);
-  int length = lead < 0x80           ? 1
-               : (lead >> 5) == 0x6  ? 2
-               : (lead >> 4) == 0xE  ? 3
-               : (lead >> 3) == 0x1E ? 4
-                                     : 0;
-  if (length == 0 || static_cast<std::size_t>(length) > text.size()) {
-    text.remove_prefix(1);
-    return std::nullopt;
-  }
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) {
-      text.remove_prefix(1);
-      return std::nullopt;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  text.remove_prefix(length);
-  return c;
-}
-
 }  // namespace
 
 std::optional<PcKey> TranslateKey(const SDL_Keysym& key, bool lineInput) {

@@ -83,6 +83,10 @@ class SdlBackend final : public Backend {
   Nanos Now() override { return MonotonicNow(); }
   double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
   void PointerPlaced(int x, int y) override;
+  // Changed: docs/decisions.md#absolute-pointer-chooses-the-word
+  // Wayland lets no program move the pointer: there it is where the player points, as in a
+  // terminal.
+  bool CanPlacePointer() const override { return canWarp_; }
   void LineInput(bool active) override;
   void ConsoleLine(std::string_view line) override;
   void ReportFatal(std::string_view message) override;

@@ -25,6 +25,11 @@ std::string Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+bool InsideMultiplexer(const TerminalEnvironment& environment) {
+  return environment.insideTmux || environment.insideScreen ||
+         environment.term.starts_with("screen") || environment.term.starts_with("tmux");
+}
+
 }  // namespace
 
 std::optional<TerminalRequest> ParseTerminalOption(std::string_view argument) {
@@ -127,13 +132,18 @@ TerminalEnvironment ReadEnvironment() {
   return environment;
 }
 
+std::string_view QueriesFor(const TerminalRequest& request,
+                            const TerminalEnvironment& environment) {
+  if (request.forced == Protocol::kText) return {};
+  if (request.forced) return kQueries.substr(kQueries.find("\x1b[16t"));
+  if (InsideMultiplexer(environment)) return {};
+  return kQueries;
+}
+
 Protocol ChooseProtocol(const TerminalRequest& request, const TerminalEnvironment& environment,
                         const TerminalReplies& replies) {
   if (request.forced) return *request.forced;
-  if (environment.insideTmux || environment.insideScreen ||
-      environment.term.starts_with("screen") || environment.term.starts_with("tmux")) {
-    return Protocol::kText;
-  }
+  if (InsideMultiplexer(environment)) return Protocol::kText;
   if (replies.kittyGraphics || environment.kittyWindow || environment.term == "xterm-kitty") {
     return Protocol::kKitty;
   }

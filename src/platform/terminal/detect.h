@@ -38,6 +38,8 @@ std::string TerminalChoices();
 std::optional<TerminalRequest> ChooseTerminal(const CommandLine& line, bool haveDisplay,
                                               bool inputIsTerminal, bool outputIsTerminal);
 
+struct TerminalEnvironment;
+
 // What the terminal answered to the questions of `kQueries`.
 struct TerminalReplies {
   bool kittyGraphics = false;  // the kitty graphics query was answered OK
@@ -51,6 +53,13 @@ struct TerminalReplies {
 // every terminal answers and which therefore come last.
 inline constexpr std::string_view kQueries =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+
+// The questions worth asking: none for the text picture, which needs no answer, nor inside
+// tmux or screen unless the player chose a graphics picture (tmux shows what it does not
+// know of in the pane's title); without a choice elsewhere all of kQueries, with one only
+// the cell size and the device attributes.
+// Changed: docs/decisions.md#ask-only-what-is-answered
+std::string_view QueriesFor(const TerminalRequest& request, const TerminalEnvironment& environment);
 
 // Reads the answers out of what the terminal sent; the rest (keys typed meanwhile) is left
 // in `rest`.

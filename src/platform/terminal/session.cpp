@@ -25,6 +25,11 @@ namespace {
 constexpr std::string_view kTake =
     "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kGiveBack = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// An underline cursor, which leaves the character under it readable (a block cursor on a
+// reversed or shaded character looks like any other), and back to the terminal's own shape.
+// Changed: docs/decisions.md#text-cursor-is-terminal-cursor
+constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
+constexpr std::string_view kOwnCursor = "\x1b[0 q";
 
 // A signal handler has nothing but static storage to reach: what a crash must restore, and
 // the pipe that wakes the sleep. Set while a session is open; one session a process.
@@ -35,8 +40,19 @@ struct SignalState {
   int wakeRead = -1;
   HandlerPipe wake;
   std::atomic<bool> resized{false};
+  std::atomic<bool> continued{false};
+  std::atomic<bool> shaped{false};  // the cursor is the game's underline
 };
+
 SignalState signalState;
+
+// What gives the terminal back, from a signal handler too.
+void GiveBack(int output) {
+  if (signalState.shaped.load()) {
+    [[maybe_unused]] ssize_t written = write(output, kOwnCursor.data(), kOwnCursor.size());
+  }
+  [[maybe_unused]] ssize_t written = write(output, kGiveBack.data(), kGiveBack.size());
+}
 
 // From the resize handler, in whichever thread it runs, and from the quit signals' watcher.
 void Wake(char what) {
@@ -55,7 +71,7 @@ void OnResize(int) {
 void OnCrash(int signal) {
   int output = signalState.output.exchange(-1);
   if (output >= 0) {
-    [[maybe_unused]] ssize_t written = write(output, kGiveBack.data(), kGiveBack.size());
+    GiveBack(output);
     tcsetattr(signalState.input.load(), TCSAFLUSH, &signalState.saved);
   }
   ::signal(signal, SIG_DFL);
@@ -64,16 +80,57 @@ void OnCrash(int signal) {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
-}  // namespace
+void OnStop(int);
 
-std::unique_ptr<Session> Session::Open(int input, int output) {
-  termios saved{};
-  if (!isatty(input) || !isatty(output) || tcgetattr(input, &saved) != 0) return nullptr;
-  return std::unique_ptr<Session>(new Session(input, output, saved));
+void Catch(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
 }
 
-Session::Session(int input, int output, const termios& saved)
+// Ctrl+Z or SIGTSTP: the terminal is given back as it was, and the game stops as any
+// program does; on SIGCONT the handler is set again and the game takes the terminal back.
+// Changed: docs/decisions.md#terminal-suspends
+void OnStop(int) {
+  int saved = errno;
+  int output = signalState.output.load();
+  if (output >= 0) {
+    GiveBack(output);
+    tcsetattr(signalState.input.load(), TCSADRAIN, &signalState.saved);
+  }
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  Catch(SIGTSTP, OnStop, SA_RESTART);
+  errno = saved;
+}
+
+// Also after SIGSTOP, which no handler sees: whoever ran meanwhile may have changed the
+// terminal, so it is taken again and drawn whole.
+void OnContinue(int) {
+  int saved = errno;
+  signalState.continued = true;
+  Wake('c');
+  errno = saved;
+}
+
+}  // namespace
+
+std::unique_ptr<Session> Session::Open(int input, int output, bool underlineCursor) {
+  termios saved{};
+  if (!isatty(input) || !isatty(output) || tcgetattr(input, &saved) != 0) return nullptr;
+  return std::unique_ptr<Session>(new Session(input, output, saved, underlineCursor));
+}
+
+Session::Session(int input, int output, const termios& saved, bool underlineCursor)
     : input_(input), output_(output), saved_(saved) {
+  signalState.shaped = underlineCursor;
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
     signalState.wakeRead = pipeEnds[0];
@@ -93,9 +150,10 @@ Session::Session(int input, int output, const termios& saved)
   action.sa_flags = SA_RESETHAND;
   for (int signal : kCrashSignals)
     sigaction(signal, &action, nullptr);
+  Catch(SIGCONT, OnContinue, SA_RESTART);
 
-  // Raw input, but Ctrl+C still interrupts (and quits as closing the window does); the
-  // suspend and quit characters would stop or kill the game behind the player's back.
+  // Raw input, but Ctrl+C still interrupts (and quits as closing the window does) and Ctrl+Z
+  // suspends; the quit character would kill the game without saving.
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~OPOST;
@@ -106,10 +164,14 @@ Session::Session(int input, int output, const termios& saved)
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   // Changed: docs/decisions.md#terminal-ctrl-c
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw_ = raw;
+  // A stop signal ignored at start (a shell without job control) stays ignored.
+  struct sigaction found {};
+  sigaction(SIGTSTP, nullptr, &found);
+  if (found.sa_handler == SIG_DFL) Catch(SIGTSTP, OnStop, SA_RESTART);
   tcsetattr(input_, TCSAFLUSH, &raw);
-  Write(kTake);
+  Take();
 }
 
 Session::~Session() {
@@ -121,6 +183,10 @@ Session::~Session() {
   sigaction(SIGWINCH, &action, nullptr);
   for (int signal : kCrashSignals)
     sigaction(signal, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
+  struct sigaction found {};
+  sigaction(SIGTSTP, nullptr, &found);
+  if (found.sa_handler == OnStop) sigaction(SIGTSTP, &action, nullptr);
   // A resize handler may still be writing in another thread: the descriptor is closed when
   // it is done, so that no wake-up can land in a file opened later under its number.
   int wakeWrite = signalState.wake.Stop();
@@ -133,8 +199,14 @@ void Session::Restore() {
   if (restored_) return;
   restored_ = true;
   signalState.output = -1;
+  if (signalState.shaped.load()) Write(kOwnCursor);
   Write(kGiveBack);
   tcsetattr(input_, TCSAFLUSH, &saved_);
+}
+
+void Session::Take() {
+  Write(kTake);
+  if (signalState.shaped.load()) Write(kUnderlineCursor);
 }
 
 void Session::Write(std::string_view bytes) {
@@ -219,6 +291,14 @@ bool Session::TakeResize() {
 bool Session::TakeQuit() {
   DrainWakeups();
   return quitSignals_.Take();
+}
+
+bool Session::TakeContinued() {
+  DrainWakeups();
+  if (!signalState.continued.exchange(false) || restored_) return false;
+  tcsetattr(input_, TCSADRAIN, &raw_);
+  Take();
+  return true;
 }
 
 bool Session::TakeGone() {

@@ -14,6 +14,7 @@
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/libraries.h"
 #include "platform/terminal/session.h"
+#include "platform/terminal/terminal_type.h"
 #include "platform/terminal/text_picture.h"
 #include "platform/terminal/text_screen.h"
 
@@ -23,16 +24,37 @@ namespace {
 
 using terminal::CellGrid;
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 // How long the terminal may take to answer the questions at start. Over a slow link an
 // answer that comes later is read as typed keys, which the game ignores.
 constexpr Nanos kAnswerPatience = kSecond / 2;
 // Without the terminal's word, a character cell is taken to be twice as tall as wide.
 constexpr CellGrid kUsualCells{80, 24, 8, 16};
 
+// What reaches a game that the terminal does not show: the requests to stop, no keys and no
+// mouse.
+class HiddenGame final : public EventSink {
+ public:
+  explicit HiddenGame(EventSink& game) : game_(game) {}
+  void KeyTyped(PcKey) override {}
+  void MouseMoved(int, int) override {}
+  void MouseButtons(int) override {}
+  void QuitRequested() override { game_.QuitRequested(); }
+  void DisplayLost(std::string_view what) override { game_.DisplayLost(what); }
+
+ private:
+  EventSink& game_;
+};
+
 class Terminal final : public TerminalBackend {
  public:
   Terminal(std::unique_ptr<terminal::Session> session, terminal::Protocol protocol,
-           CellGrid cellSize, std::string_view typed, terminal::ColourDepth colours);
+           CellGrid cellSize, std::string_view typed, terminal::ColourDepth colours,
+           terminal::Charset charset);
   ~Terminal() override;
 
   void Serve(const Platform& platform) override { platform_ = &platform; }
@@ -55,6 +77,7 @@ class Terminal final : public TerminalBackend {
   // A terminal cannot move the player's pointer; the driver's position stands until the
   // player moves.
   void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return false; }  // a menu takes the word clicked
   // Typed characters come the same way in and out of line input.
   void LineInput(bool) override {}
   void ConsoleLine(std::string_view line) override;
@@ -82,10 +105,12 @@ class Terminal final : public TerminalBackend {
   terminal::PicturePainter painter_;
   terminal::KeyReader keys_;
   terminal::ColourDepth colours_;
+  terminal::Charset charset_;
   std::optional<GlyphReader> glyphs_;
   std::optional<terminal::CharPicture> charsShown_;
   terminal::CharWindow window_;
   bool tooSmallShown_ = false;
+  bool clearDue_ = false;
   std::optional<Frame> lastFrame_;
   std::vector<std::string> consoleLines_;
 };
@@ -93,7 +118,9 @@ class Terminal final : public TerminalBackend {
 terminal::Protocol Detect(terminal::Session& session, const terminal::TerminalRequest& request,
                           CellGrid& cellSize, std::string& typed) {
   terminal::TerminalEnvironment environment = terminal::ReadEnvironment();
-  std::string answers = session.Ask(terminal::kQueries, "c", kAnswerPatience);
+  std::string_view questions = terminal::QueriesFor(request, environment);
+  std::string answers;
+  if (!questions.empty()) answers = session.Ask(questions, "c", kAnswerPatience);
   terminal::TerminalReplies replies = terminal::ParseReplies(answers, typed);
   if (replies.cellWidth > 0 && replies.cellHeight > 0) {
     cellSize.cellWidth = replies.cellWidth;
@@ -103,8 +130,13 @@ terminal::Protocol Detect(terminal::Session& session, const terminal::TerminalRe
 }
 
 Terminal::Terminal(std::unique_ptr<terminal::Session> session, terminal::Protocol protocol,
-                   CellGrid cellSize, std::string_view typed, terminal::ColourDepth colours)
-    : session_(std::move(session)), cellSize_(cellSize), painter_(protocol), colours_(colours) {
+                   CellGrid cellSize, std::string_view typed, terminal::ColourDepth colours,
+                   terminal::Charset charset)
+    : session_(std::move(session)),
+      cellSize_(cellSize),
+      painter_(protocol),
+      colours_(colours),
+      charset_(charset) {
   keys_.Feed(typed);
   grid_ = session_->Grid(cellSize_);
 }
@@ -128,12 +160,16 @@ void Terminal::Repaint() {
   charsShown_.reset();
   tooSmallShown_ = false;
   painter_.Forget();
+  if (AsCharacters()) {
+    // Cleared in the colours of the picture to come.
+    clearDue_ = true;
+    PaintCharacters();
+    return;
+  }
   std::string clear = "\x1b[0m\x1b[2J";
   if (painter_.Kind() == terminal::Protocol::kKitty) clear += "\x1b_Ga=d,d=A,q=2\x1b\\";
   session_->Write(clear);
-  if (AsCharacters()) {
-    PaintCharacters();
-  } else if (lastFrame_) {
+  if (lastFrame_) {
     painter_.SetGrid(PictureGrid());
     session_->Write(painter_.Paint(*lastFrame_));
   }
@@ -161,14 +197,21 @@ void Terminal::PaintCharacters() {
     charsShown_.reset();
     return;
   }
-  if (tooSmallShown_ || !(*window == window_)) {
-    // The window moved or the screen was cleared: every cell is sent again.
-    if (charsShown_ || tooSmallShown_) session_->Write("\x1b[0m\x1b[2J");
+  bool blackPage = !picture.plain && colours_ != terminal::ColourDepth::kNone;
+  if (tooSmallShown_ || !(*window == window_) ||
+      (charsShown_ && charsShown_->plain != picture.plain)) {
+    // The window moved, the screen was cleared or it changed its kind: every cell is sent
+    // again.
+    clearDue_ = clearDue_ || charsShown_ || tooSmallShown_ || blackPage;
     tooSmallShown_ = false;
     charsShown_.reset();
     window_ = *window;
   }
-  session_->Write(terminal::PaintPicture(charsShown_, picture, window_, colours_));
+  if (clearDue_) {
+    session_->Write(terminal::ClearFor(picture, colours_));
+    clearDue_ = false;
+  }
+  session_->Write(terminal::PaintPicture(charsShown_, picture, window_, colours_, charset_));
   charsShown_ = std::move(picture);
 }
 
@@ -198,6 +241,10 @@ CellGrid Terminal::PictureGrid() const {
 }
 
 void Terminal::TakeInput(EventSink& sink) {
+  if (session_->TakeContinued()) {
+    grid_ = session_->Grid(cellSize_);
+    Repaint();
+  }
   if (session_->TakeResize()) {
     CellGrid grid = session_->Grid(cellSize_);
     if (!(grid == grid_)) {
@@ -206,8 +253,13 @@ void Terminal::TakeInput(EventSink& sink) {
     }
   }
   keys_.Feed(session_->Read());
+  // Changed: docs/decisions.md#size-notice-holds-input
+  // While the notice asks for a larger terminal the game is not shown, and nothing typed or
+  // clicked reaches it.
+  HiddenGame hidden(sink);
+  EventSink& to = tooSmallShown_ ? static_cast<EventSink&>(hidden) : sink;
   keys_.Deliver(
-      sink, [this](int column, int row) { return DriverAt(column, row); }, Now());
+      to, [this](int column, int row) { return DriverAt(column, row); }, Now());
   // Changed: docs/decisions.md#terminal-lost-is-lost-display
   if (session_->TakeGone()) sink.DisplayLost("the terminal");
   if (session_->TakeQuit()) sink.QuitRequested();
@@ -242,9 +294,17 @@ void Terminal::ReportFatal(std::string_view message) {
 
 std::unique_ptr<TerminalBackend> CreateTerminalBackend(const terminal::TerminalRequest& request,
                                                        std::string& error) {
-  // Before the terminal is taken over, so that a missing library is told on a usable one.
+  // Before the terminal is taken over, so that a missing library or a terminal that cannot
+  // show the game is told on a usable one.
+  std::string term = Environment("TERM");
+  std::optional<terminal::TerminfoFacts> facts = terminal::FindTerminfo(term);
+  if (std::optional<std::string> refusal = terminal::RefusalOf(term, facts)) {
+    error = *refusal;
+    return nullptr;
+  }
   if (!terminal::LoadLibraries(error)) return nullptr;
-  std::unique_ptr<terminal::Session> session = terminal::Session::Open(STDIN_FILENO, STDOUT_FILENO);
+  std::unique_ptr<terminal::Session> session =
+      terminal::Session::Open(STDIN_FILENO, STDOUT_FILENO, terminal::ShapesCursor(term));
   if (session == nullptr) {
     error = "the terminal backend needs a terminal on standard input and output";
     return nullptr;
@@ -252,11 +312,13 @@ std::unique_ptr<TerminalBackend> CreateTerminalBackend(const terminal::TerminalR
   CellGrid cellSize = kUsualCells;
   std::string typed;
   terminal::Protocol protocol = Detect(*session, request, cellSize, typed);
-  const char* term = std::getenv("TERM");
   const char* noColor = std::getenv("NO_COLOR");
   terminal::ColourDepth colours =
-      terminal::ChooseColours(term != nullptr ? term : "", noColor != nullptr && *noColor != '\0');
-  return std::make_unique<Terminal>(std::move(session), protocol, cellSize, typed, colours);
+      terminal::ChooseColours(term, noColor != nullptr && *noColor != '\0', facts);
+  terminal::Charset charset =
+      terminal::ChooseCharset(Environment("LC_ALL"), Environment("LC_CTYPE"), Environment("LANG"));
+  return std::make_unique<Terminal>(std::move(session), protocol, cellSize, typed, colours,
+                                    charset);
 }
 
 }  // namespace vardeks

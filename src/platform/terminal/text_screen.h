@@ -49,10 +49,10 @@ struct TextOrigin {
   friend bool operator==(const TextOrigin&, const TextOrigin&) = default;
 };
 
-// The fewest columns and rows a terminal needs: no screen of the game draws on more than 24
-// of its rows.
+// The fewest columns and rows a terminal needs: 23 rows are what tmux leaves of a terminal of
+// 24 below its status line; a screen taller than the terminal shows a window of its rows.
 inline constexpr int kLeastColumns = 80;
-inline constexpr int kLeastRows = 24;  // Changed: docs/decisions.md#terminal-needs-24-rows
+inline constexpr int kLeastRows = 23;  // Changed: docs/decisions.md#terminal-needs-23-rows
 
 // The centred line that asks for a larger terminal, on a cleared screen.
 std::string PaintTooSmall(int terminalColumns, int terminalRows);

@@ -19,12 +19,14 @@ void vardeks_page_layout(int left, int top, int width, int height);
 int vardeks_page_next_event(int* fields, char* code, int codeSize, char* key, int keySize);
 // Hands the page back to the browser for at most that long, until an event arrives.
 void vardeks_page_wait(int milliseconds);
-// The bytes of the uploaded file of an upload event.
-int vardeks_page_upload_size(void);
-void vardeks_page_upload_copy(std::uint8_t* bytes, int size);
-// Keeps the uploaded file as the records file, with what is said about it; the game then
-// ends as a closed page does and starts again with it.
-void vardeks_page_upload_accept(const char* message);
+// The bytes an upload or download event brings (web::PageBytes): their size and a copy.
+int vardeks_page_bytes_size(int which);
+void vardeks_page_bytes_copy(int which, std::uint8_t* bytes, int size);
+// The answer to an upload: what is wrong with the file, or (fault "") the file to store,
+// after which the game ends as a closed page does and starts again with it.
+void vardeks_page_upload_answer(const char* fault, const std::uint8_t* file, int size);
+// The file a download event asked for.
+void vardeks_page_download_answer(const std::uint8_t* file, int size);
 // Whether a test seed was given in the page's address, and its value.
 int vardeks_page_seed(double* seed);
 // A message to the player beside the game's screen, and in the browser's console (a fatal
@@ -32,6 +34,10 @@ int vardeks_page_seed(double* seed);
 void vardeks_page_message(const char* text, int fatal);
 // The program has ended with this status.
 void vardeks_page_ended(int status);
+// The screen's text: its rows one a line, whether each is bright ('1' or '0' a row), what
+// its last change said ("" when it is not to be said), and the current cell in words.
+void vardeks_page_screen_text(const char* text, const char* bright, const char* news,
+                              const char* cell);
 // Line input starts or ends (a phone's keyboard is offered while a name is typed).
 void vardeks_page_line_input(int active);
 
@@ -55,8 +61,16 @@ enum PageEvent {
   kPageButtons = 3,  // fields: buttons (bit 0 left, bit 1 right), x, y
   kPageQuit = 4,
   kPageResize = 5,  // fields: width, height (CSS pixels), device pixels per 1000 CSS pixels
-  kPageUpload = 6,
+  kPageUpload = 6,  // the bytes: kUploadedBytes and kStoredBytes
   kPageBlur = 7,
+  kPageDownload = 8,  // the bytes: kDownloadedBytes
+};
+
+// The bytes of vardeks_page_bytes_size and vardeks_page_bytes_copy.
+enum PageBytes {
+  kUploadedBytes = 0,
+  kStoredBytes = 1,      // the stored file, as an upload found it
+  kDownloadedBytes = 2,  // the stored file, as a download found it
 };
 
 }  // namespace vardeks::web

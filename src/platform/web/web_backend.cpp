@@ -6,6 +6,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock/system_clock.h"
@@ -13,7 +15,9 @@
 #include "platform/screen/render.h"
 #include "platform/screen/viewport.h"
 #include "platform/web/page.h"
+#include "platform/web/screen_text.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_layout.h"
 
 namespace vardeks {
 
@@ -33,11 +37,15 @@ class PageBackend final : public WebBackend {
   // A page cannot move the desktop's pointer: the driver's position stands until the player
   // moves the mouse, as on a desktop that does not let programs move it.
   void PointerPlaced(int, int) override {}
+  bool CanPlacePointer() const override { return false; }  // a menu takes the word clicked
   void LineInput(bool active) override;
   void ConsoleLine(std::string_view line) override { Message(line, false); }
   void ReportFatal(std::string_view message) override { Message(message, true); }
 
-  void SetUploadCheck(UploadCheck check) override { uploadCheck_ = std::move(check); }
+  void Serve(const Platform& platform) override { platform_ = &platform; }
+  void SetCellWords(CellWords words) override { cellWords_ = std::move(words); }
+  void SetUploadMerge(UploadMerge merge) override { uploadMerge_ = std::move(merge); }
+  void SetDownloadMaker(DownloadMaker maker) override { downloadMaker_ = std::move(maker); }
   void Ended(int status) override { vardeks_page_ended(status); }
   std::optional<double> TestSeed() override {
     double seed = 0;
@@ -55,6 +63,8 @@ class PageBackend final : public WebBackend {
   void Layout();
   PointerMapping Mapping() const;
   void Upload();
+  void Download();
+  void SayScreen();
 
   DisplayMode mode_ = *FindDisplayMode(kTextMode);
   std::vector<std::uint32_t> rgba_;
@@ -76,26 +86,40 @@ class PageBackend final : public WebBackend {
   bool lineInput_ = false;
   int buttons_ = 0;
   DesktopPointer pointer_;
-  UploadCheck uploadCheck_;
+  const Platform* platform_ = nullptr;
+  std::optional<GlyphReader> glyphs_;
+  std::vector<web::ScreenRow> rows_;
+  CellWords cellWords_;
+  std::string cell_;
+  bool textStale_ = true;
+  // What the player did or a new mode changed is said; a change that came by itself (a clock
+  // tick) is only in the page's text.
+  bool announce_ = true;
+  UploadMerge uploadMerge_;
+  DownloadMaker downloadMaker_;
 };
 
 void PageBackend::ModeChanged(const DisplayMode& mode) {
   mode_ = mode;
+  textStale_ = true;
+  announce_ = true;
   vardeks_page_mode(mode.width, mode.height);
   Layout();
 }
 
+// Every mode fills the same rectangle.
 void PageBackend::Layout() {
   if (areaPixels_.width <= 0 || areaPixels_.height <= 0) return;
-  ViewRect rect = PictureRect(areaPixels_, {mode_.width, mode_.height});
+  ViewRect rect = PictureRect(areaPixels_, web::PictureSize(areaPixels_));
   vardeks_page_layout(rect.x, rect.y, rect.width, rect.height);
 }
 
 PointerMapping PageBackend::Mapping() const {
-  return {area_, areaPixels_, {mode_.width, mode_.height}, {mode_.mouseWidth, mode_.mouseHeight}};
+  return {area_, areaPixels_, web::PictureSize(areaPixels_), {mode_.mouseWidth, mode_.mouseHeight}};
 }
 
 void PageBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
+  textStale_ = true;
   if (frame.width != rgbaWidth_ || frame.height != rgbaHeight_) {
     rgbaWidth_ = frame.width;
     rgbaHeight_ = frame.height;
@@ -136,6 +160,7 @@ bool PageBackend::Take(EventSink& sink) {
         if (auto pcKey = web::TranslateWebKey(event, lineInput_)) {
           sink.KeyTyped(*pcKey);
           forGame = true;
+          announce_ = true;
         }
         break;
       }
@@ -159,6 +184,7 @@ bool PageBackend::Take(EventSink& sink) {
           buttons_ = fields[0] & 3;
           sink.MouseButtons(buttons_);
           forGame = true;
+          announce_ = true;
         }
         break;
       }
@@ -184,18 +210,62 @@ bool PageBackend::Take(EventSink& sink) {
       case web::kPageUpload:
         Upload();
         break;
+      case web::kPageDownload:
+        Download();
+        break;
       default:
         break;
     }
   }
 }
 
+WebBackend::Bytes BytesOfPage(int which) {
+  WebBackend::Bytes bytes(static_cast<std::size_t>(std::max(0, vardeks_page_bytes_size(which))));
+  vardeks_page_bytes_copy(which, bytes.data(), static_cast<int>(bytes.size()));
+  return bytes;
+}
+
 void PageBackend::Upload() {
-  std::vector<std::uint8_t> bytes(
-      static_cast<std::size_t>(std::max(0, vardeks_page_upload_size())));
-  vardeks_page_upload_copy(bytes.data(), static_cast<int>(bytes.size()));
-  std::string message = uploadCheck_ ? uploadCheck_(bytes) : std::string();
-  vardeks_page_upload_accept(message.c_str());
+  Bytes uploaded = BytesOfPage(web::kUploadedBytes);
+  Bytes stored = BytesOfPage(web::kStoredBytes);
+  UploadAnswer answer = uploadMerge_ ? uploadMerge_(uploaded, stored)
+                                     : UploadAnswer{"The page takes no records file.", {}};
+  vardeks_page_upload_answer(answer.fault.c_str(), answer.file.data(),
+                             static_cast<int>(answer.file.size()));
+}
+
+void PageBackend::Download() {
+  Bytes stored = BytesOfPage(web::kDownloadedBytes);
+  Bytes file = downloadMaker_ ? downloadMaker_(stored) : stored;
+  vardeks_page_download_answer(file.data(), static_cast<int>(file.size()));
+}
+
+// Changed: docs/decisions.md#web-screen-text
+// Read once the game waits, not at every present of a busy stretch.
+void PageBackend::SayScreen() {
+  if (!textStale_ || platform_ == nullptr) return;
+  textStale_ = false;
+  const Screen& screen = platform_->screen;
+  const DisplayMode& mode = screen.Mode();
+  if (mode.Graphics() && (!glyphs_ || glyphs_->Mode().number != mode.number)) glyphs_.emplace(mode);
+  std::vector<web::ScreenRow> rows =
+      web::ReadScreenRows(screen, mode.Graphics() ? &*glyphs_ : nullptr);
+  std::string cell = cellWords_ ? cellWords_() : std::string();
+  if (rows == rows_ && cell == cell_) return;
+  std::string news = announce_ ? web::ScreenNews(rows_, rows) : std::string();
+  // The cell is said when it changed with the rest: a move, an action on it.
+  if (announce_ && cell != cell_ && !cell.empty()) news += (news.empty() ? "" : "\n") + cell;
+  announce_ = false;
+  std::string text;
+  std::string bright;
+  for (const web::ScreenRow& row : rows) {
+    if (!text.empty() || !bright.empty()) text += '\n';
+    text += row.text;
+    bright += row.bright ? '1' : '0';
+  }
+  vardeks_page_screen_text(text.c_str(), bright.c_str(), news.c_str(), cell.c_str());
+  rows_ = std::move(rows);
+  cell_ = std::move(cell);
 }
 
 void PageBackend::Pump(EventSink& sink) {
@@ -206,6 +276,7 @@ void PageBackend::Wait(EventSink& sink, Nanos deadline) {
   if (Take(sink)) return;
   Nanos left = deadline - Now();
   if (left <= 0) return;
+  SayScreen();
   // Rounded up, so that the wait never ends just before the deadline and has to be begun
   // again.
   Nanos millis = std::min<Nanos>((left + 999'999) / 1'000'000, INT_MAX);
