@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
 
 #include "fake_backend.h"
 #include "platform/platform.h"
+#include "platform/screen/font.h"
 #include "platform/screen/render.h"
 
 namespace vardeks {
@@ -47,6 +49,27 @@ TEST(Render, TextModeUsesThePaletteInNineBySixteenCells) {
   ASSERT_EQ(frame.height, 400);
   EXPECT_EQ(frame.pixels[(16 + 5) * 720 + 18 + 4], PaletteColour(15));
   EXPECT_EQ(frame.pixels[(16 + 5) * 720 + 18 + 9], PaletteColour(0)) << "next cell";
+
+  // Every pixel of a cell is its glyph's, the ninth column too: letters that tell left from
+  // right, and a line that runs on into the ninth column.
+  const Font& font = TextModeFont();
+  screen.SetColors(14, 4);
+  screen.Locate(5, 7);
+  screen.Print("FJ\xC4", false);
+  RenderFrame(screen, Overlay{}, frame);
+  for (int i = 0; i < 3; ++i) {
+    std::uint8_t code = screen.CharAt(5, 7 + i);
+    for (int y = 0; y < font.height; ++y) {
+      std::string expected, actual;
+      for (int x = 0; x < font.width; ++x) {
+        expected += font.Pixel(code, x, y) ? '#' : '.';
+        std::uint32_t pixel = frame.pixels[static_cast<std::size_t>(4 * 16 + y) * 720 +
+                                           static_cast<std::size_t>(6 + i) * 9 + x];
+        actual += pixel == PaletteColour(14) ? '#' : pixel == PaletteColour(4) ? '.' : '?';
+      }
+      EXPECT_EQ(actual, expected) << "code " << int{code} << ", glyph row " << y;
+    }
+  }
 }
 
 TEST(Render, TextPointerExchangesTheColoursOfItsCell) {

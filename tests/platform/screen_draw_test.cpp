@@ -24,7 +24,7 @@ using testing::Render;
 }
 
 int LitPixels(const Screen& screen) {
-  const auto& pixels = screen.Pixels();
+  const auto& pixels = screen.UnpackedPixels();
   return static_cast<int>(std::count(pixels.begin(), pixels.end(), 1));
 }
 
@@ -42,7 +42,7 @@ TEST(ScreenPixels, PsetSetsAnyNonZeroColourAsOneAndZeroClears) {
   screen.Pset(9, 4, 1);
   screen.Pset(9, 4, 0);
   EXPECT_TRUE(Shows(screen, 2, 3, {"........", ".#.#.#..", "........"}));
-  for (std::uint8_t value : screen.Pixels())
+  for (std::uint8_t value : screen.UnpackedPixels())
     ASSERT_LE(value, 1);
 }
 
@@ -58,7 +58,7 @@ TEST(ScreenPixels, OffScreenPointsAreNotDrawnAndReadAsZero) {
     EXPECT_EQ(LitPixels(screen), 0) << "mode " << mode;
     screen.Pset(w - 1, h - 1);
     EXPECT_EQ(screen.Point(w - 1, h - 1), 1) << "mode " << mode;
-    EXPECT_EQ(screen.Pixels().back(), 1) << "mode " << mode;
+    EXPECT_EQ(screen.UnpackedPixels().back(), 1) << "mode " << mode;
   }
 }
 
@@ -67,7 +67,7 @@ TEST(ScreenPixels, TextModeHasNoPixelsToDraw) {
   screen.Pset(1, 1);
   screen.Line(0, 0, 50, 50, 1, LineShape::kFilledBox);
   EXPECT_EQ(screen.Point(1, 1), 0);
-  EXPECT_TRUE(screen.Pixels().empty());
+  EXPECT_TRUE(screen.UnpackedPixels().empty());
 }
 
 TEST(ScreenPixels, EveryDrawingCallRaisesTheVersion) {
@@ -265,7 +265,7 @@ TEST(ScreenBoxes, CursorOutlineDrawsTheGapAndErasesCleanly) {
         screen.Line(x, y, x + imageWidth - 1, y + imageHeight - 1, 1, LineShape::kFilledBox);
       }
     }
-    std::vector<std::uint8_t> before = screen.Pixels();
+    std::vector<std::uint8_t> before = screen.UnpackedPixels();
 
     screen.Pset(c.px - 1, c.py - 1);
     screen.LineFromLastStep(c.cellWidth - 2, c.shortRows + c.cellHeight - 1, 1, LineShape::kBox);
@@ -280,7 +280,7 @@ TEST(ScreenBoxes, CursorOutlineDrawsTheGapAndErasesCleanly) {
       EXPECT_EQ(screen.Point(right, y), 1) << "right at y " << y;
     }
     // Only gap pixels changed: the outline runs just outside the image area.
-    const auto& pixels = screen.Pixels();
+    const auto& pixels = screen.UnpackedPixels();
     int changed = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i)
       changed += pixels[i] != before[i];
@@ -291,7 +291,7 @@ TEST(ScreenBoxes, CursorOutlineDrawsTheGapAndErasesCleanly) {
 
     screen.Pset(c.px - 1, c.py - 1);
     screen.LineFromLastStep(c.cellWidth - 2, c.shortRows + c.cellHeight - 1, 0, LineShape::kBox);
-    EXPECT_TRUE(screen.Pixels() == before) << "erasing left pixels behind";
+    EXPECT_TRUE(screen.UnpackedPixels() == before) << "erasing left pixels behind";
   }
 }
 

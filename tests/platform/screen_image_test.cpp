@@ -177,6 +177,13 @@ TEST(ScreenImage, PutClipsWhatFallsOffTheScreen) {
   EXPECT_TRUE(SameRows(corner, Render(screen, 633, 474, 7, 6)));
   screen.PutImage(5000, -5000, hatch, PutForm::kCopy);  // wholly off: nothing
   EXPECT_EQ(screen.Point(639, 0), 0);
+
+  // Wider than a row word, its first word wholly off the left edge: columns 20 to 32 of the
+  // image land on columns 0 to 12. Its rows are five bytes, 0F F0 0F F0 0F and then
+  // F0 0F F0 0F F0, put inverted.
+  std::vector<std::int16_t> wide = CellImage(33, 2, 0xF00F);
+  screen.PutImage(-20, 100, wide, PutForm::kInverted);
+  EXPECT_TRUE(SameRows({"........#####", "########....."}, Render(screen, 0, 100, 13, 2), 100));
 }
 
 TEST(ScreenImage, BuffersTooSmallAreFatal) {

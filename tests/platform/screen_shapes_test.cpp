@@ -31,7 +31,7 @@ struct Extent {
 Extent LitExtent(const Screen& screen) {
   Extent e;
   const int width = screen.Mode().width;
-  const auto& pixels = screen.Pixels();
+  const auto& pixels = screen.UnpackedPixels();
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     if (!pixels[i]) continue;
     int x = static_cast<int>(i) % width;
@@ -182,7 +182,7 @@ TEST(ScreenFill, WholeScreenFillCompletes) {
   Screen screen;
   screen.SetMode(11);
   screen.Fill(320, 240);
-  const auto& pixels = screen.Pixels();
+  const auto& pixels = screen.UnpackedPixels();
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 1), 640 * 480);
 }
 
@@ -227,12 +227,12 @@ TEST(ScreenFill, FromALitOrOffScreenPixelDoesNothing) {
   Screen screen;
   screen.SetMode(4);
   screen.Line(100, 100, 120, 120, 1, LineShape::kBox);
-  std::vector<std::uint8_t> before = screen.Pixels();
+  std::vector<std::uint8_t> before = screen.UnpackedPixels();
   screen.Fill(100, 110);
   screen.Fill(-1, 110);
   screen.Fill(640, 110);
   screen.Fill(10, 400);
-  EXPECT_TRUE(screen.Pixels() == before);
+  EXPECT_TRUE(screen.UnpackedPixels() == before);
 }
 
 }  // namespace

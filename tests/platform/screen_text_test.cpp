@@ -87,27 +87,33 @@ TEST(TextScreen, TextPastTheLastColumnContinuesOnTheNextRow) {
   EXPECT_EQ(TextRow(screen, 4), "c");
 }
 
-// In a graphics mode each character repaints its whole cell, glyph in 1 on 0.
+// In a graphics mode each character repaints its whole cell, glyph in 1 on 0, and nothing
+// around it: also where a cell does not begin on a whole byte of the pixel plane (the 9-wide
+// cells of the 720-pixel mode) and in the last column.
 TEST(GraphicsText, CharacterCellIsRepaintedWhole) {
   for (int mode : {11, 4, 3, 2}) {
-    Screen screen;
-    screen.SetMode(mode);
-    const DisplayMode& info = screen.Mode();
-    const Font& font = GraphicsFont(info.charWidth, info.charHeight);
-    screen.Line(0, 0, 3 * info.charWidth, 3 * info.charHeight, 1, LineShape::kFilledBox);
-    screen.Locate(2, 2);
-    screen.Print("A", false);
-    int left = info.charWidth;
-    int top = info.charHeight;
-    for (int y = 0; y < info.charHeight; ++y) {
-      std::string expected, actual;
-      for (int x = 0; x < info.charWidth; ++x) {
-        expected += font.Pixel('A', x, y) ? '#' : '.';
-        actual += screen.Point(left + x, top + y) ? '#' : '.';
+    for (int column : {2, 7, 80}) {
+      Screen screen;
+      screen.SetMode(mode);
+      const DisplayMode& info = screen.Mode();
+      const Font& font = GraphicsFont(info.charWidth, info.charHeight);
+      screen.Line(0, 0, info.width - 1, 3 * info.charHeight, 1, LineShape::kFilledBox);
+      screen.Locate(2, column);
+      screen.Print("A", false);
+      int left = (column - 1) * info.charWidth;
+      int top = info.charHeight;
+      for (int y = -1; y <= info.charHeight; ++y) {
+        std::string expected, actual;
+        for (int x = -1; x <= info.charWidth; ++x) {
+          bool inside = x >= 0 && x < info.charWidth && y >= 0 && y < info.charHeight;
+          bool onScreen = left + x < info.width;
+          expected += !onScreen ? ' ' : (!inside || font.Pixel('A', x, y)) ? '#' : '.';
+          actual += !onScreen ? ' ' : screen.Point(left + x, top + y) ? '#' : '.';
+        }
+        EXPECT_EQ(actual, expected)
+            << "mode " << mode << ", column " << column << ", glyph row " << y;
       }
-      EXPECT_EQ(actual, expected) << "mode " << mode << ", glyph row " << y;
     }
-    EXPECT_EQ(screen.Point(left - 1, top), 1) << "mode " << mode << ": left neighbour untouched";
   }
 }
 

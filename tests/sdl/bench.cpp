@@ -1,7 +1,9 @@
 // vardeks-bench [--shots DIR]: the game itself, the probe and a bare SDL window written in C,
 // under Xvfb, side by side in one run.
 //
-// Every program: the start-up to the first presented frame and the peak memory. The probe and
+// Every program: the start-up to the first presented frame and the peak memory by then, each
+// the median of its start-ups on one display, with the quartiles; the game twice, in a new
+// folder (where it makes vardeks.rec) and in one that holds the file. The probe and
 // the bare window: the CPU and the wake-ups while waiting at their one screen, and the time
 // from a key to the presented frame that shows it. The game is driven by keys through its
 // screens (the level menu, a "Trebolmasky" game with its clock running, the hall of fame, the
@@ -41,7 +43,7 @@ using namespace xdisplay;
 using namespace std::chrono_literals;
 
 constexpr Size kDesktop{1600, 1200};
-constexpr int kStartUps = 15;
+constexpr int kStartUps = 21;
 constexpr auto kWaiting = 10s;
 // Long enough for a program to settle into standing still after what it was last given.
 constexpr auto kSettle = 1500ms;
@@ -54,7 +56,8 @@ constexpr auto kScreenChange = 800ms;
 constexpr double kRefreshMs = 1000.0 / 60.0;
 constexpr double kCpuAimPercent = 0.1;
 constexpr double kWakeupAim = 1.0;
-constexpr double kRatioAim = 1.1;
+// The game against the bare window, at its first frame and over the whole run.
+constexpr double kRatioAim = 1.05;
 
 double Millis(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
@@ -67,6 +70,21 @@ double Seconds(Clock::duration span) {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The middle of a series and the quartiles around it, for telling a difference between two
+// programs from the noise of one.
+struct Spread {
+  double median = 0;
+  double lower = 0;
+  double upper = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  if (values.empty()) return {};
+  std::size_t n = values.size();
+  return {values[n / 2], values[n / 4], values[(3 * n) / 4]};
 }
 
 // A folder of its own for every run of the game: it makes vardeks.rec where it starts.
@@ -156,11 +174,12 @@ bool TopLeftWhite(const XServer& server, ViewRect window) {
 }
 
 // The level menu's first item stands on text row 7 of 25; the window is black before it.
+// One line of pixels through the middle of its characters is looked at, so that watching for
+// the game's first frame asks as little of the X server as watching for the bare window's.
 bool SeventhTextRowLit(const XServer& server, ViewRect window) {
-  int top = window.y + window.height * 6 / 25;
-  int bottom = window.y + window.height * 7 / 25;
-  Frame band = server.Grab({window.x, top, window.width, bottom - top});
-  return std::any_of(band.pixels.begin(), band.pixels.end(), [](std::uint32_t p) { return p; });
+  int middle = window.y + window.height * (6 * 16 + 7) / (25 * 16);
+  Frame line = server.Grab({window.x, middle, window.width, 1});
+  return std::any_of(line.pixels.begin(), line.pixels.end(), [](std::uint32_t p) { return p; });
 }
 
 std::optional<ViewRect> AwaitFirstFrame(const XServer& server, const std::string& title,
@@ -299,10 +318,11 @@ void SaveShot(const Frame& frame, const std::filesystem::path& file) {
   }
 }
 
-// A records file that already holds one time in the "Trebolundavia" and the "Trebolmasky"
-// table of the "Beginner" level, so that the hall of fame shows after a game there that was
-// not won. The settings are those of a new file: "Beginner", "Trebolundavia".
-void WriteRecordsFile(const std::filesystem::path& file) {
+// A records file with the settings of a new one ("Beginner", "Trebolundavia"). With `times`
+// it holds one time in the "Trebolundavia" and the "Trebolmasky" table of the "Beginner"
+// level, so that the hall of fame shows after a game there that was not won; without, it is
+// the file a first run makes.
+void WriteRecordsFile(const std::filesystem::path& file, bool times) {
   std::vector<unsigned char> bytes(2040, 0);
   auto put = [&](std::size_t offset, int value) {
     bytes[offset] = static_cast<unsigned char>(value & 0xFF);
@@ -314,7 +334,7 @@ void WriteRecordsFile(const std::filesystem::path& file) {
   for (int table = 1; table <= 16; ++table) {
     for (int rank = 1; rank <= 10; ++rank) {
       std::size_t entry = static_cast<std::size_t>(120 * table + 12 * rank - 12);
-      bool kept = rank == 1 && (table == 1 || table == 9);
+      bool kept = times && rank == 1 && (table == 1 || table == 9);
       if (kept) std::copy_n("BENCH     ", 10, bytes.begin() + static_cast<std::ptrdiff_t>(entry));
       put(entry + 10, kept ? 999 : 10000);
     }
@@ -333,9 +353,20 @@ struct Program {
   PointerPosition marker;
 };
 
+// One way of starting a program, measured again and again.
+struct StartUp {
+  StartUp(std::string name, std::size_t program, bool recordsFile = false)
+      : name(std::move(name)), program(program), recordsFile(recordsFile) {}
+  std::string name;
+  std::size_t program;
+  // The folder it starts in already holds a records file.
+  bool recordsFile;
+  std::vector<double> frameMs;
+  std::vector<double> megabytes;  // the peak by the first frame
+  bool failed = false;
+};
+
 struct Figures {
-  std::optional<double> firstFrameMs;
-  std::optional<double> firstFrameMegabytes;
   std::optional<double> peakMegabytes;
   int threads = 0;
   std::optional<Waiting> waiting;
@@ -405,55 +436,90 @@ class Bench {
     for (Program& program : others)
       programs_.push_back(std::move(program));
     figures_.resize(programs_.size());
+    startUps_.emplace_back(programs_[0].name + ", new folder", 0);
+    startUps_.emplace_back(programs_[0].name + ", file present", 0, true);
+    for (std::size_t i = 1; i < programs_.size(); ++i)
+      startUps_.emplace_back(programs_[i].name, i);
   }
 
-  // The programs take turns, each on a display of its own, so that a machine busy with
-  // something else for a moment slows all of them alike. The game starts in a new folder
-  // every time, as on its first run.
+  // The programs take turns on one display, so that each meets the same server and a
+  // machine busy with something else for a moment slows all of them alike. Every start is
+  // in a folder of its own, new or holding a records file as its case says.
   void MeasureStartUp() {
-    std::vector<std::unique_ptr<XServer>> servers;
-    for (std::size_t i = 0; i < programs_.size(); ++i) {
-      servers.push_back(std::make_unique<XServer>(kDesktop));
-    }
-    std::vector<std::vector<double>> times(programs_.size());
-    std::vector<std::vector<double>> memory(programs_.size());
-    std::vector<bool> failed(programs_.size(), false);
+    XServer server(kDesktop);
+    Folder source;
+    std::filesystem::path recordsFile = source.Path() / "vardeks.rec";
+    WriteRecordsFile(recordsFile, false);
     // The first round fills the caches and is not counted.
     for (int round = 0; round <= kStartUps; ++round) {
-      for (std::size_t i = 0; i < programs_.size(); ++i) {
-        if (failed[i]) continue;
-        const Program& program = programs_[i];
+      for (StartUp& startUp : startUps_) {
+        if (startUp.failed) continue;
+        const Program& program = programs_[startUp.program];
         Folder folder;
+        if (startUp.recordsFile)
+          std::filesystem::copy_file(recordsFile, folder.Path() / "vardeks.rec");
         std::unique_ptr<Process> process =
-            StartIn(folder.Path(), program.argv, Env(*servers[i], program));
+            StartIn(folder.Path(), program.argv, Env(server, program));
         Clock::time_point started = Clock::now();
-        if (!AwaitFirstFrame(*servers[i], program.title, program.firstFrame, *process)) {
-          std::fprintf(stderr, "%s showed no first frame\n", program.name.c_str());
-          failed[i] = true;
-          continue;
+        if (!AwaitFirstFrame(server, program.title, program.firstFrame, *process)) {
+          std::fprintf(stderr, "%s showed no first frame\n", startUp.name.c_str());
+          startUp.failed = true;
+        } else if (round > 0) {
+          startUp.frameMs.push_back(Millis(Clock::now() - started));
+          startUp.megabytes.push_back(StatusField(process->Pid(), "VmHWM") / 1024.0);
         }
-        if (round > 0) times[i].push_back(Millis(Clock::now() - started));
-        if (round > 0) memory[i].push_back(StatusField(process->Pid(), "VmHWM") / 1024.0);
         process->Signal(SIGTERM);
         process->Wait(5s);
+        // The next program must not find this one's window.
+        Clock::time_point end = Clock::now() + 2s;
+        while (!server.WindowsTitled(program.title).empty() && Clock::now() < end)
+          std::this_thread::sleep_for(1ms);
       }
-    }
-    for (std::size_t i = 0; i < programs_.size(); ++i) {
-      if (failed[i]) continue;
-      figures_[i].firstFrameMs = Median(times[i]);
-      figures_[i].firstFrameMegabytes = Median(memory[i]);
     }
   }
 
-  // `--start-up`: the first frame alone, and the peak memory as it is shown.
-  void PrintStartUp() const {
-    std::printf("%-28s", "");
-    for (const Program& program : programs_)
-      std::printf("%18s", program.name.c_str());
-    std::printf("\n");
-    Row("first frame (ms)", "%18.1f", [](const Figures& f) { return f.firstFrameMs; });
-    Row("peak memory by then (MB)", "%18.1f",
-        [](const Figures& f) { return f.firstFrameMegabytes; });
+  // The first frames and the peak memory by then, and their aims; false when one was missed.
+  bool PrintStartUp() const {
+    std::printf(
+        "start-up on Xvfb %dx%dx24, the median of %d start-ups each, the quartiles in "
+        "brackets:\n",
+        kDesktop.width, kDesktop.height, kStartUps);
+    std::printf("%-26s%28s%28s\n", "", "first frame (ms)", "peak memory by then (MB)");
+    for (const StartUp& startUp : startUps_) {
+      std::printf("%-26s", startUp.name.c_str());
+      for (const std::vector<double>* values : {&startUp.frameMs, &startUp.megabytes}) {
+        if (startUp.failed || values->empty()) {
+          std::printf("%28s", "-");
+          continue;
+        }
+        Spread spread = SpreadOf(*values);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f (%.1f - %.1f)", spread.median, spread.lower,
+                      spread.upper);
+        std::printf("%28s", text);
+      }
+      std::printf("\n");
+    }
+    bool met = true;
+    const StartUp& bare = startUps_[StartUpOf(Bare())];
+    std::printf(
+        "\nstart-up aims, against %s: the median of the rounds' ratios, the quartiles "
+        "in brackets\n",
+        bare.name.c_str());
+    for (const StartUp& startUp : startUps_) {
+      if (startUp.program != 0) continue;
+      met = StartUpAim("first frame, " + startUp.name, startUp.frameMs, bare.frameMs) && met;
+      met = StartUpAim("peak memory by then, " + startUp.name, startUp.megabytes, bare.megabytes) &&
+            met;
+    }
+    // The window layer alone, for telling its share from the game's.
+    const StartUp& probe = startUps_[StartUpOf(1)];
+    if (!probe.frameMs.empty() && !bare.frameMs.empty()) {
+      std::printf("  (%s against %s: first frame %.2f x, peak memory %.2f x)\n", probe.name.c_str(),
+                  bare.name.c_str(), Median(probe.frameMs) / Median(bare.frameMs),
+                  Median(probe.megabytes) / Median(bare.megabytes));
+    }
+    return met;
   }
 
   // The probe and the bare windows wait at once, each on its own display; then each gets its
@@ -505,7 +571,7 @@ class Bench {
     waited_.resize(screens_.size());
     XServer server(kDesktop);
     Folder folder;
-    WriteRecordsFile(folder.Path() / "vardeks.rec");
+    WriteRecordsFile(folder.Path() / "vardeks.rec", true);
     Typist typist(server);
     // The menus follow the mouse as well as the keys: the pointer waits in a corner of the
     // desktop, off the window, so that the level menu opens on its own item and only the keys
@@ -577,16 +643,14 @@ class Bench {
 
   // Prints the figures and the aims; false when an aim was missed or a figure is missing.
   bool Print() const {
-    std::printf(
-        "vardeks-bench: Xvfb %dx%dx24; first frame the median of %d start-ups; %d s "
-        "waiting at each screen; %d keys\n\n",
-        kDesktop.width, kDesktop.height, kStartUps, static_cast<int>(Seconds(kWaiting)), kKeys);
+    bool allMet = PrintStartUp();
+    std::printf("\nvardeks-bench: Xvfb %dx%dx24; %d s waiting at each screen; %d keys\n\n",
+                kDesktop.width, kDesktop.height, static_cast<int>(Seconds(kWaiting)), kKeys);
     std::printf("%-28s", "");
     for (const Program& program : programs_)
       std::printf("%18s", program.name.c_str());
     std::printf("\n");
-    Row("first frame (ms)", "%18.1f", [](const Figures& f) { return f.firstFrameMs; });
-    Row("peak memory (MB)", "%18.1f", [](const Figures& f) { return f.peakMegabytes; });
+    Row("peak memory, whole run (MB)", "%18.1f", [](const Figures& f) { return f.peakMegabytes; });
     Row("threads", "%18.0f",
         [](const Figures& f) { return std::optional<double>(static_cast<double>(f.threads)); });
     Row("waiting CPU (% of a core)", "%18.3f", [](const Figures& f) {
@@ -607,7 +671,8 @@ class Bench {
     });
     std::printf(
         "(the game waits at the level menu; its keys are marks during a \"Trebolmasky\" game, "
-        "its mouse motions change the level menu's selection)\n");
+        "its mouse motions change the level menu's selection; its whole run is every screen "
+        "below)\n");
 
     std::printf("\nthe game at its screens:\n%-30s%16s%16s\n", "", "CPU (% core)", "wake-ups/s");
     for (std::size_t i = 0; i < screens_.size(); ++i) {
@@ -627,7 +692,6 @@ class Bench {
       std::printf("%16s%16s\n", "-", "-");
     }
 
-    bool allMet = true;
     auto aim = [&](const std::string& what, std::optional<double> value, const char* unit, bool met,
                    const char* target) {
       met = met && value.has_value();
@@ -671,19 +735,9 @@ class Bench {
       if (!a || !b || *b <= 0) return std::nullopt;
       return *a / *b;
     };
-    std::optional<double> frame = ratio(game.firstFrameMs, bare.firstFrameMs);
     std::optional<double> memory = ratio(game.peakMegabytes, bare.peakMegabytes);
-    std::string against = " against " + programs_[Bare()].name;
-    aim("first frame" + against, frame, "x", frame && *frame <= kRatioAim, "at most 1.1 x");
-    aim("peak memory" + against, memory, "x", memory && *memory <= kRatioAim, "at most 1.1 x");
-    // The window layer alone, for telling its share from the game's.
-    const Figures& probe = figures_[1];
-    std::optional<double> probeFrame = ratio(probe.firstFrameMs, bare.firstFrameMs);
-    std::optional<double> probeMemory = ratio(probe.peakMegabytes, bare.peakMegabytes);
-    if (probeFrame && probeMemory) {
-      std::printf("  (%s%s: first frame %.2f x, peak memory %.2f x)\n", programs_[1].name.c_str(),
-                  against.c_str(), *probeFrame, *probeMemory);
-    }
+    aim("peak memory, whole run, against " + programs_[Bare()].name, memory, "x",
+        memory && *memory <= kRatioAim, "at most 1.05 x");
     for (const std::string& problem : problems_) {
       std::printf("  FAIL: %s\n", problem.c_str());
     }
@@ -695,6 +749,34 @@ class Bench {
  private:
   // The bare window with the game's renderer: the third program.
   static std::size_t Bare() { return 3; }
+  std::size_t StartUpOf(std::size_t program) const {
+    for (std::size_t i = 0; i < startUps_.size(); ++i) {
+      if (startUps_[i].program == program && !startUps_[i].recordsFile) return i;
+    }
+    return 0;
+  }
+
+  // The ratio of the game's figure to the bare window's in each round, the two started one
+  // soon after the other; the median of those, printed with its quartiles and its aim. False
+  // when it was missed or a figure is missing.
+  static bool StartUpAim(const std::string& what, const std::vector<double>& game,
+                         const std::vector<double>& bare) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(game.size(), bare.size()); ++i) {
+      if (bare[i] > 0) ratios.push_back(game[i] / bare[i]);
+    }
+    bool known = !ratios.empty() && game.size() == bare.size();
+    Spread ratio = SpreadOf(ratios);
+    bool met = known && ratio.median <= kRatioAim;
+    char figure[64] = "-";
+    if (known) {
+      std::snprintf(figure, sizeof figure, "%.3f (%.3f - %.3f)", ratio.median, ratio.lower,
+                    ratio.upper);
+    }
+    std::printf("  %-40s %24s x   aim %-16s %s\n", what.c_str(), figure, "at most 1.05 x",
+                met ? "PASS" : "FAIL");
+    return met;
+  }
   // "Custom" in the level menu, where the last screen leaves it; "Options..." and "Exit"
   // follow.
   static constexpr int kCustomItem = 5;
@@ -790,6 +872,7 @@ class Bench {
   }
 
   std::vector<Program> programs_;
+  std::vector<StartUp> startUps_;
   std::vector<Figures> figures_;
   std::vector<GameScreen> screens_;
   // What the game cost at each of them.
@@ -836,10 +919,7 @@ int Main(int argc, char** argv) {
       },
       shots);
   bench.MeasureStartUp();
-  if (startUpOnly) {
-    bench.PrintStartUp();
-    return 0;
-  }
+  if (startUpOnly) return bench.PrintStartUp() ? 0 : 1;
   bench.MeasureOthers();
   bench.MeasureGame();
   return bench.Print() ? 0 : 1;

@@ -35,30 +35,19 @@ GlyphReader::GlyphReader(const DisplayMode& mode)
 
 std::u16string GlyphReader::CellRows(const Screen& screen, int row, int column, int firstRow,
                                      int endRow) const {
-  const auto& pixels = screen.Pixels();
   int top = (row - 1) * mode_.charHeight;
   int left = (column - 1) * mode_.charWidth;
   std::u16string cell;
-  for (int y = firstRow; y < endRow && top + y < mode_.height; ++y) {
-    std::uint16_t bits = 0;
-    const std::uint8_t* line = &pixels[static_cast<std::size_t>(top + y) * mode_.width + left];
-    for (int x = 0; x < mode_.charWidth; ++x) {
-      if (line[x]) bits |= static_cast<std::uint16_t>(1u << (15 - x));
-    }
-    cell.push_back(static_cast<char16_t>(bits));
-  }
+  for (int y = firstRow; y < endRow && top + y < mode_.height; ++y)
+    cell.push_back(static_cast<char16_t>(screen.RowBits(left, top + y, mode_.charWidth)));
   return cell;
 }
 
 bool GlyphReader::Blank(const Screen& screen, int row, int column) const {
-  const auto& pixels = screen.Pixels();
   int top = (row - 1) * mode_.charHeight;
   int left = (column - 1) * mode_.charWidth;
   for (int y = top; y < top + mode_.charHeight && y < mode_.height; ++y) {
-    auto begin = pixels.begin() + static_cast<std::ptrdiff_t>(y) * mode_.width + left;
-    if (std::any_of(begin, begin + mode_.charWidth, [](std::uint8_t on) { return on != 0; })) {
-      return false;
-    }
+    if (screen.RowBits(left, y, mode_.charWidth) != 0) return false;
   }
   return true;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/screen/font.h"
@@ -46,6 +49,19 @@ ViewRect Meet(const ViewRect& rect, const ViewRect& clip) {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// Eight pixels of a glyph row (the leftmost in the top bit) as the eight bytes they become in
+// a frame row, 0xFF where lit: each byte takes its own bit of the row, and any bit set in a
+// byte carries into its top bit.
+std::uint64_t LitBytes(std::uint8_t bits) {
+  constexpr std::uint64_t kOwnBit =
+      std::endian::native == std::endian::little ? 0x0102040810204080 : 0x8040201008040201;
+  std::uint64_t own = (bits * kEveryByte) & kOwnBit;
+  std::uint64_t top = (own + 0x7F7F7F7F7F7F7F7F) & 0x8080808080808080;
+  return (top >> 7) * 0xFF;
+}
+
 // The driver's text pointer is the cell under it with its colours exchanged.
 struct TextPointer {
   int row = 0;
@@ -75,15 +91,20 @@ void RenderText(const Screen& screen, const Overlay& overlay, PaletteFrame& fram
       if (row == pointer.row && column == pointer.column) std::swap(fg, bg);
       bool cursorHere = overlay.cursorOn && screen.CursorShown() && row == screen.CursorRow() &&
                         column == screen.CursorColumn();
+      const std::uint64_t fgBytes = fg * kEveryByte;
+      const std::uint64_t bgBytes = bg * kEveryByte;
       for (int y = 0; y < font.height; ++y) {
         std::uint8_t* out =
             &frame.pixels[static_cast<std::size_t>((row - 1) * font.height + y) * frame.width +
                           (column - 1) * font.width];
-        std::uint16_t bits = font.Row(code, y);
         bool underline = cursorHere && y >= font.height - 2;
-        for (int x = 0; x < font.width; ++x) {
-          out[x] = (underline || ((bits >> (15 - x)) & 1)) ? fg : bg;
-        }
+        std::uint16_t bits = underline ? std::uint16_t{0xFFFF} : font.Row(code, y);
+        // The first eight pixels at once, then the ninth column.
+        std::uint64_t lit = LitBytes(static_cast<std::uint8_t>(bits >> 8));
+        std::uint64_t eight = (lit & fgBytes) | (~lit & bgBytes);
+        std::memcpy(out, &eight, sizeof eight);
+        for (int x = 8; x < font.width; ++x)
+          out[x] = ((bits >> (15 - x)) & 1) ? fg : bg;
       }
     }
   }
@@ -98,13 +119,11 @@ ViewRect GraphicsCursorRect(const Screen& screen) {
 void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
                     ViewRect part) {
   const DisplayMode& mode = screen.Mode();
-  const auto& pixels = screen.Pixels();
   for (int y = part.y; y < part.y + part.height; ++y) {
-    std::size_t at = static_cast<std::size_t>(y) * mode.width + part.x;
-    const std::uint8_t* in = pixels.data() + at;
-    std::uint8_t* out = frame.pixels.data() + at;
-    for (int x = 0; x < part.width; ++x)
-      out[x] = in[x] ? kLit : kDark;
+    const std::uint8_t* in = screen.PlaneRow(y).data();
+    std::uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * mode.width;
+    for (int x = part.x; x < part.x + part.width; ++x)
+      out[x] = (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark;
   }
   if (overlay.cursorOn && screen.CursorShown()) {
     ViewRect cursor = Meet(GraphicsCursorRect(screen), part);
@@ -126,6 +145,15 @@ void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& 
       frame.pixels[static_cast<std::size_t>(y) * mode.width + x] = line[col] == '#' ? kLit : kDark;
     }
   }
+}
+
+std::size_t LargestFramePixels() {
+  std::size_t largest = 0;
+  for (int number : {kTextMode, 11, 4, 3, 2}) {
+    const DisplayMode& mode = *FindDisplayMode(number);
+    largest = std::max(largest, static_cast<std::size_t>(mode.width) * mode.height);
+  }
+  return largest;
 }
 
 void RenderPart(const Screen& screen, const Overlay& overlay, PaletteFrame& frame, ViewRect part) {
@@ -152,6 +180,10 @@ void RenderFrame(const Screen& screen, const Overlay& overlay, PaletteFrame& fra
   Size size = FrameSize(screen);
   frame.width = size.width;
   frame.height = size.height;
+  // Room for the largest picture of any mode, taken once: a picture of another size then
+  // never leaves the storage of the last one behind beside its own, which is how the two
+  // would stay in memory together. What a smaller picture leaves unused is never touched.
+  if (frame.pixels.capacity() < LargestFramePixels()) frame.pixels.reserve(LargestFramePixels());
   frame.pixels.assign(static_cast<std::size_t>(size.width) * size.height, 0);
   RenderPart(screen, overlay, frame, {0, 0, size.width, size.height});
 }

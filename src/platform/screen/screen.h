@@ -1,6 +1,8 @@
 #pragma once
 // The in-memory screen: in the text mode a grid of character and colour cells, in a graphics
-// mode a two-colour pixel plane with a text grid laid over it. Every service the game uses to
+// mode a two-colour pixel plane, one bit a pixel, with a text grid laid over it. Only the
+// current mode's storage is held: the 640 x 480 plane is 38 kB, and none of it while the
+// menus are shown. Every service the game uses to
 // draw works here, without any window; a backend only presents the result.
 
 #include <cstdint>
@@ -72,8 +74,19 @@ class Screen {
   // Colour 1 over the region around (x, y) that is bounded by colour 1.
   void Fill(int x, int y);
 
-  // The pixel plane, one byte (0 or 1) per pixel, rows top to bottom.
-  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  // One row of the pixel plane, packed: the leftmost pixel in the most significant bit of
+  // the first byte, as in the image buffers; empty for a row off the screen.
+  std::span<const std::uint8_t> PlaneRow(int y) const;
+  // The whole plane, its rows one after another, PlaneStride() bytes each; empty in the
+  // text mode.
+  std::span<const std::uint8_t> Plane() const { return pixels_; }
+  std::size_t PlaneStride() const { return stride_; }
+  // Up to 16 pixels of row y from x on, as a pattern whose leftmost pixel is bit 15, as the
+  // fonts keep their rows. The pixels must be on the screen.
+  std::uint16_t RowBits(int x, int y, int count) const;
+  // The whole plane as one value (0 or 1) a pixel, rows top to bottom: a copy, for tests and
+  // pictures that compare screens.
+  std::vector<std::uint8_t> UnpackedPixels() const;
   // The cell pictures put on the pixel plane and what became of them.
   const CellPictures& Pictures() const { return pictures_; }
 
@@ -97,8 +110,15 @@ class Screen {
   std::uint16_t TextCell(std::uint8_t code) const;
   std::uint16_t BlankCell() const { return TextCell(' '); }
 
+  // Up to 16 pixels of row y from x on, given as a pattern whose leftmost pixel is bit 15;
+  // the caller keeps them on the screen. Marks the pixels that changed.
+  void WriteRowBits(int x, int y, std::uint16_t bits, int count);
+  // A run of pixels of row y, the 16-pixel pattern repeated along it.
+  void SpanRow(int x, int y, int count, std::uint16_t bits);
+
   const DisplayMode* mode_;
-  std::vector<std::uint8_t> pixels_;  // graphics modes
+  std::size_t stride_ = 0;            // bytes a row of the plane
+  std::vector<std::uint8_t> pixels_;  // graphics modes, packed rows
   std::vector<std::uint16_t> cells_;  // text mode: code | attribute << 8
   int row_ = 1;
   int column_ = 1;

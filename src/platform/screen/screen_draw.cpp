@@ -12,15 +12,19 @@ namespace vardeks {
 
 int Screen::Point(int x, int y) const {
   if (!mode_->Graphics() || x < 0 || y < 0 || x >= mode_->width || y >= mode_->height) return 0;
-  return pixels_[static_cast<std::size_t>(y) * mode_->width + x];
+  return (pixels_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)] >>
+          (7 - x % 8)) &
+         1;
 }
 
 void Screen::PlotClipped(int x, int y, int colour) {
   if (!mode_->Graphics() || x < 0 || y < 0 || x >= mode_->width || y >= mode_->height) return;
-  std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * mode_->width + x];
-  std::uint8_t value = colour != 0 ? 1 : 0;
-  if (pixel == value) return;
-  pixel = value;
+  std::uint8_t& byte =
+      pixels_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)];
+  auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+  auto value = static_cast<std::uint8_t>(colour != 0 ? byte | bit : byte & ~bit);
+  if (byte == value) return;
+  byte = value;
   damage_.Mark(x, y);
 }
 
@@ -90,16 +94,15 @@ void Screen::DrawShape(int x1, int y1, int x2, int y2, int colour, LineShape sha
   int toX = std::min(right, mode_->width - 1);
   int fromY = std::max(top, 0);
   int toY = std::min(bottom, mode_->height - 1);
+  if (!mode_->Graphics() || fromX > toX || fromY > toY) return;
+  auto bits = static_cast<std::uint16_t>(colour != 0 ? 0xFFFF : 0);
   if (shape == LineShape::kFilledBox) {
-    for (int y = fromY; y <= toY; ++y) {
-      for (int x = fromX; x <= toX; ++x)
-        PlotClipped(x, y, colour);
-    }
+    for (int y = fromY; y <= toY; ++y)
+      SpanRow(fromX, y, toX - fromX + 1, bits);
     return;
   }
-  for (int x = fromX; x <= toX; ++x) {
-    PlotClipped(x, top, colour);
-    PlotClipped(x, bottom, colour);
+  for (int y : {top, bottom}) {
+    if (y >= 0 && y < mode_->height) SpanRow(fromX, y, toX - fromX + 1, bits);
   }
   for (int y = fromY; y <= toY; ++y) {
     PlotClipped(left, y, colour);

@@ -76,15 +76,30 @@ void Screen::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutFor
   std::int64_t width = buffer[0];
   std::int64_t height = buffer[1];
   std::int64_t rowBytes = RowBytes(width);
-  int flip = form == PutForm::kInverted ? 1 : 0;
+  auto flip = static_cast<std::uint16_t>(form == PutForm::kInverted ? 0xFFFF : 0);
+  if (!mode_->Graphics()) width = 0;
+  // Sixteen pixels of a row at a time, as many as a cell image's row word holds.
   for (std::int64_t row = 0; row < height; ++row) {
     std::int64_t screenY = y + row;
     if (screenY < 0 || screenY >= mode_->height) continue;
-    for (std::int64_t column = 0; column < width; ++column) {
+    for (std::int64_t column = 0; column < width; column += 16) {
+      std::int64_t at = row * rowBytes + column / 8;
+      auto bits = static_cast<std::uint16_t>(ByteAt(buffer, at) << 8 |
+                                             (column + 8 < width ? ByteAt(buffer, at + 1) : 0));
+      bits ^= flip;
       std::int64_t screenX = x + column;
-      if (screenX < 0 || screenX >= mode_->width) continue;
-      int bit = (ByteAt(buffer, row * rowBytes + column / 8) >> (7 - column % 8)) & 1;
-      PlotClipped(static_cast<int>(screenX), static_cast<int>(screenY), bit ^ flip);
+      std::int64_t count = std::min<std::int64_t>(16, width - column);
+      // Only the part on the screen.
+      if (screenX < 0) {
+        std::int64_t off = std::min<std::int64_t>(-screenX, 16);
+        bits = static_cast<std::uint16_t>(off >= 16 ? 0 : bits << off);
+        count -= off;
+        screenX = 0;
+      }
+      count = std::min<std::int64_t>(count, mode_->width - screenX);
+      if (count <= 0) continue;
+      WriteRowBits(static_cast<int>(screenX), static_cast<int>(screenY), bits,
+                   static_cast<int>(count));
     }
   }
   if (mode_->Graphics()) {

@@ -102,7 +102,7 @@ class SdlBackend final : public Backend {
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandTo(EventSink& sink);
 
-  // First, so that the signals are blocked before SDL starts any thread.
+  // First, so that the signals are the game's before SDL starts.
   QuitSignals signals_{QuitSignals::Watching::kLater};
   bool video_ = false;
   // Where the desktop cannot move the pointer (Wayland), the driver's position stands.
@@ -141,7 +141,9 @@ SdlBackend::SdlBackend() {
   ChooseVideoDrivers();
   sdl::HandleXErrors();
   video_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-  signals_.StartWatching();
+  // The watcher starts with the first picture, or the first wait where there is none: the
+  // signals taken meanwhile wait for it in its pipe, and the first frame comes sooner
+  // without a thread to start before it.
   if (!video_) return;
   // Changed: docs/decisions.md#no-display
   // Without a display SDL falls back to drivers that show nothing; for the game that is no
@@ -201,6 +203,7 @@ void SdlBackend::ModeChanged(const DisplayMode& mode) {
 
 void SdlBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> changed) {
   if (Showing()) window_->Present(frame, changed);
+  signals_.StartWatching();
 }
 
 PointerMapping SdlBackend::Mapping() const {
@@ -213,6 +216,7 @@ void SdlBackend::Pump(EventSink& sink) {
 }
 
 void SdlBackend::Wait(EventSink& sink, Nanos deadline) {
+  signals_.StartWatching();
   Drain();
   if (pending_.Empty() && (!sdl::ConnectionLost() || lossTold_)) {
     Nanos left = deadline - Now();

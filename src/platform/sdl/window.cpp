@@ -1,5 +1,6 @@
 #include "platform/sdl/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,29 @@ Size UsableDesktop() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
   return {usable.w, usable.h - kFrameAllowance};
+}
+
+// Where the run of the colour at `from` ends, looking eight pixels at a time while it can.
+int RunEnd(const std::uint8_t* line, int from, int end) {
+  std::uint8_t colour = line[from];
+  std::uint64_t eight = colour * std::uint64_t{0x0101010101010101};
+  int at = from + 1;
+  for (std::uint64_t next = 0; at + 8 <= end; at += 8) {
+    std::memcpy(&next, line + at, sizeof next);
+    if (next != eight) break;
+  }
+  while (at < end && line[at] == colour)
+    ++at;
+  return at;
+}
+
+// Black, the most of any picture, is all bytes of 0, which the C library sets fastest.
+void FillPixels(std::uint32_t* out, int count, std::uint32_t pixel) {
+  if (pixel == 0) {
+    std::memset(out, 0, static_cast<std::size_t>(count) * sizeof pixel);
+  } else {
+    std::fill_n(out, count, pixel);
+  }
 }
 
 }  // namespace
@@ -70,11 +94,12 @@ SDL_Surface* Window::Surface() {
   scaledPicture_ = picture;
   ViewRect rect = PictureRect(size, picture);
   rect_ = rect;
-  sourceColumn_.resize(static_cast<std::size_t>(rect.width));
-  for (int x = 0; x < rect.width; ++x) {
-    sourceColumn_[static_cast<std::size_t>(x)] =
-        PictureSourceAt(rect.x + x, rect.x, rect.width, picture.width);
+  firstColumn_.resize(static_cast<std::size_t>(std::max(picture.width, 0)) + 1);
+  for (int p = 0; p < picture.width; ++p) {
+    firstColumn_[static_cast<std::size_t>(p)] =
+        WindowSpanOf(p, p + 1, rect.x, rect.width, picture.width).begin;
   }
+  firstColumn_.back() = rect.x + rect.width;
   whole_ = true;
   return surface;
 }
@@ -90,6 +115,8 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
   const int bytes = surface->format->BytesPerPixel;
   auto* base = static_cast<std::uint8_t*>(surface->pixels);
   auto rowAt = [&](int y) { return base + static_cast<std::ptrdiff_t>(y) * surface->pitch; };
+  int firstSource = std::max(part.x, 0);
+  int endSource = std::min(part.x + part.width, picture.width);
   int drawnSource = -1;
   for (int y = rows.begin; y < rows.end; ++y) {
     int source = PictureSourceAt(y, rect_.y, rect_.height, picture.height);
@@ -102,21 +129,21 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
     drawnSource = source;
     const std::uint8_t* line =
         picture.pixels.data() + static_cast<std::size_t>(source) * picture.width;
-    const int* sourceColumn = sourceColumn_.data() - rect_.x;
-    if (bytes == 4) {
-      auto* out = reinterpret_cast<std::uint32_t*>(rowAt(y));
-      for (int x = columns.begin; x < columns.end; ++x)
-        out[x] = colours_[line[sourceColumn[x]] & 15];
-      continue;
-    }
-    // Any other depth: runs of one colour, filled by SDL in the surface's own format.
-    for (int x = columns.begin; x < columns.end;) {
-      std::uint8_t colour = line[sourceColumn[x]];
-      int end = x + 1;
-      while (end < columns.end && line[sourceColumn[end]] == colour)
-        ++end;
-      SDL_Rect run{x, y, end - x, 1};
-      SDL_FillRect(surface, &run, colours_[colour & 15]);
+    // Runs of one colour, each filled over the window columns its pixels cover: most of a
+    // picture is long runs of its background.
+    auto* out = reinterpret_cast<std::uint32_t*>(rowAt(y));
+    for (int x = firstSource; x < endSource;) {
+      std::uint8_t colour = line[x];
+      int end = RunEnd(line, x, endSource);
+      int from = firstColumn_[static_cast<std::size_t>(x)];
+      int to = firstColumn_[static_cast<std::size_t>(end)];
+      if (to > from && bytes == 4) {
+        FillPixels(out + from, to - from, colours_[colour & 15]);
+      } else if (to > from) {
+        // Any other depth, filled by SDL in the surface's own format.
+        SDL_Rect run{from, y, to - from, 1};
+        SDL_FillRect(surface, &run, colours_[colour & 15]);
+      }
       x = end;
     }
   }

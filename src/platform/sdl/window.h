@@ -74,7 +74,8 @@ class Window {
   Size surfaceSize_;
   Size scaledPicture_;
   ViewRect rect_;
-  std::vector<int> sourceColumn_;  // the picture column of each window column of rect_
+  // The first window column of each picture column, and one past the last.
+  std::vector<int> firstColumn_;
   // The sixteen colours in the surface's format.
   std::uint32_t format_ = 0;
   std::array<std::uint32_t, 16> colours_{};

@@ -47,12 +47,22 @@ struct FoundField {
 class Pixels {
  public:
   explicit Pixels(const Screen& screen)
-      : pixels_(screen.Pixels()), width_(screen.Mode().width), height_(screen.Mode().height) {}
+      : plane_(screen.Plane().data()),
+        stride_(screen.PlaneStride()),
+        width_(screen.Mode().width),
+        height_(screen.Mode().height) {}
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    return pixels_[static_cast<std::size_t>(y) * width_ + x] != 0;
+    return (plane_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)] >>
+            (7 - x % 8)) &
+           1;
+  }
+  // The eight pixels from x on, x a multiple of 8, are all dark.
+  bool DarkEight(int x, int y) const {
+    return x % 8 == 0 && x + 8 <= width_ &&
+           plane_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)] == 0;
   }
   int RunRight(int x, int y) const {
     int end = x;
@@ -68,7 +78,8 @@ class Pixels {
   }
 
  private:
-  const std::vector<std::uint8_t>& pixels_;
+  const std::uint8_t* plane_;  // one bit a pixel, the leftmost in the top bit
+  std::size_t stride_;
   int width_;
   int height_;
 };
@@ -80,6 +91,11 @@ std::optional<FoundField> FindField(const Pixels& pixels, const FieldGeometry& f
   int least = field.cellWidth + 3;
   for (int y = 0; y < pixels.Height(); ++y) {
     for (int x = 0; x < pixels.Width(); ++x) {
+      // Most of a screen is dark: eight dark pixels are passed over at once.
+      if (pixels.DarkEight(x, y)) {
+        x += 7;
+        continue;
+      }
       if (!pixels.At(x, y) || pixels.At(x - 1, y)) continue;
       int across = pixels.RunRight(x, y);
       if (across < least || (across - 3) % field.cellWidth != 0) {
