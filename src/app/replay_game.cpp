@@ -9,7 +9,7 @@
 #include "game/video_mode_table.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "replays/replay_folder.h"
+#include "replays/replay_keeping.h"
 
 namespace vardeks {
 
