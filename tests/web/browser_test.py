@@ -226,6 +226,18 @@ class BrowserTest(unittest.TestCase):
                                 text=True, timeout=60, check=False)
         self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
         self.assertRegex(verify.stdout, r': reproduced: won in \d+ s as ADA\n$')
+        # Watch, on a kept one: the page starts again and plays it.
+        self.driver.find_element('id', 'replays-button').click()
+        self.driver.execute_script('window.before = true')
+        self.driver.find_elements(
+            'css selector', '#replay-list button[data-replay="%s"]' % name)[1].send_keys(
+            Keys.ENTER)
+        ps.wait_for(self.driver, 'return !window.before && window.vardeksPage && '
+                    'vardeksPage.firstFrame > 0', what='the page watching the replay')
+        self.assertEqual(self.driver.execute_script('return vardeksPage.toWatch'),
+                         text.decode('latin-1'))
+        self.assertIn('Watching a replay',
+                      self.driver.find_element('id', 'message').text)
 
     def test_replay_file_opened_plays_back_to_the_same_final_screen(self):
         fixture = os.path.abspath(os.path.join(FIXTURES, 'won.replay'))
