@@ -6,6 +6,7 @@ presented screen), so a difference names its pixel.
       /usr/bin/python3 tests/web/browser_test.py [BrowserTest.test_name]
 """
 
+import base64
 import math
 import os
 import re
@@ -299,6 +300,28 @@ class BrowserTest(unittest.TestCase):
         self.keys(Keys.ARROW_UP, Keys.ENTER)
         ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
         self.assertEqual([e[2] for e in records_entries(ps.stored_records(self.driver))], ['ADA'])
+
+    def test_replay_of_a_time_that_left_every_table_is_removed_at_the_exit(self):
+        with open(os.path.join(FIXTURES, 'won.replay'), 'rb') as f:
+            won = f.read().decode('latin-1')  # Beginner, won in 2 s as JOE
+        prefix = 'vardeks-seeded/replays/'
+        left = prefix + 'beginner-trebolundavia-0002s-JOE-20270102-075212.replay'
+        other = prefix + 'notes.replay'
+        ps.open_game(self.driver, self.url, '?seed=%d&keep-replays' % SEED)
+        # Ten better times stand in the Beginner table: JOE's 2 s can no longer enter it.
+        full = records_file((8, 8, 10, 1, -1, 0), {1: [('ANN', 1)] * 10})
+        self.driver.execute_script('''
+            localStorage.setItem(arguments[0], arguments[1]);
+            localStorage.setItem(arguments[2], 'no replay of this game');
+            localStorage.setItem(arguments[3], arguments[4]);''', left, won, other,
+                                   ps.SEEDED_RECORDS, base64.b64encode(full).decode())
+        self.driver.refresh()
+        ps.wait_for(self.driver, 'return window.vardeksPage && vardeksPage.firstFrame > 0')
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)  # "Exit"
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.assertEqual(list(stored_replays(self.driver)), [other],
+                         'the time that left goes; a file that is no replay stays')
 
     def test_level_menu_text_and_colours(self):
         ps.open_game(self.driver, self.url)
