@@ -9,6 +9,7 @@
 #include "game/video_mode_table.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "platform/screen/cp437.h"
 #include "replays/replay_keeping.h"
 
 namespace vardeks {
@@ -211,10 +212,17 @@ int WatchReplay(Game& g, const Replay& r) {
   }
 }
 
+std::string NameText(const std::string& name) {
+  std::string text;
+  for (char c : name)
+    text += Utf8(Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return text;
+}
+
 std::string OutcomeText(ReplayOutcome outcome, std::int16_t seconds, bool named,
                         const std::string& name) {
   std::string text = std::string(OutcomeWord(outcome)) + " in " + std::to_string(seconds) + " s";
-  if (named) text += " as " + (name.empty() ? std::string(" ") : name);
+  if (named) text += " as " + NameText(name.empty() ? std::string(" ") : name);
   return text;
 }
 

@@ -54,6 +54,9 @@ struct Verdict {
 };
 Verdict JudgeReplay(const Replay& recorded, const PlayedBack& played);
 
+// A stored name as the console shows it: its code page 437 bytes in UTF-8.
+std::string NameText(const std::string& name);
+
 // "won in 42 s as ALICE", "lost in 7 s".
 std::string OutcomeText(ReplayOutcome outcome, std::int16_t seconds, bool named,
                         const std::string& name);

@@ -115,7 +115,8 @@ int VerifyRecords(const std::string& records, const std::string& folder, std::st
       auto level = static_cast<std::int16_t>((t - 1) % kPresetLevelCount + 1);
       auto item = static_cast<std::int16_t>((t - 1) / kPresetLevelCount + 1);
       out += std::string(LevelName(level)) + ", " + VariantName(item) + ", rank " +
-             std::to_string(rank) + ": " + std::to_string(entry.time) + " s " + name + ": ";
+             std::to_string(rank) + ": " + std::to_string(entry.time) + " s " + NameText(name) +
+             ": ";
       if (found == nullptr) {
         out += "no replay\n";
         continue;

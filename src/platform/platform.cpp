@@ -422,7 +422,10 @@ void Platform::PaceFor(Nanos span) {
     Nanos wait = pausedPlayback_
                      ? kStillSleep
                      : static_cast<Nanos>(static_cast<double>(target - tapeTime_) / speed_);
-    backend_.Wait(*this, WakeBy(now + std::clamp<Nanos>(wait, 0, kStillSleep)));
+    // The clock runs on the tape's time here, so only the cursor's blink bounds the sleep.
+    Nanos limit = now + std::clamp<Nanos>(wait, 0, kStillSleep);
+    if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
+    backend_.Wait(*this, limit);
     if (!pausedPlayback_) {
       tapeTime_ += static_cast<Nanos>(static_cast<double>(backend_.Now() - now) * speed_);
     }

@@ -52,19 +52,26 @@ void Put(std::string& out, const char* format, auto... values) {
   out.append(buffer, static_cast<std::size_t>(std::clamp(n, 0, 255)));
 }
 
-// A mouse read that only moves on from the read before it, with the same buttons and no
-// ticks, is written into that read's line: a player's motion is most of a game's input.
+// A mouse read with the same buttons as the read before it is written into that read's line,
+// with the ticks that ran during it: a player's motion is most of a game's input, and the
+// clock's ticks fall among it every second. A press or a release starts a line of its own.
 bool JoinsMotion(const TapeEntry& before, const TapeEntry& e) {
   return e.call == TapeCall::kMouse && before.call == TapeCall::kMouse && !before.quit && !e.quit &&
-         e.ticks == 0 && e.buttons == before.buttons;
+         e.buttons == before.buttons;
 }
 
-// Motion as one word: for each read its milliseconds after the read before, its quiet calls,
-// and how far x and y moved (zigzag: 0, -1, 1, -2 as 0, 1, 2, 3), each number in digits of
-// five bits, lowest first, from kDigits: the first 32 end the number, the last 32 go on.
+// Motion as one word: for each read its ticks when any ran (after kTicksMark), how far x moved
+// and whether its timing is written, how far y moved, then, if written, its milliseconds
+// after the read before and how its quiet calls differ from those of the read before. Signed
+// numbers are in zigzag form (0, -1, 1, -2 as 0, 1, 2, 3), each number in digits of five
+// bits, lowest first, from kDigits: the first 32 end the number, the last 32 go on. A mouse
+// that moves wakes the game at its own steady rate, and the game makes the same quiet calls
+// after each wake-up: a read as long after the read before as that one was after its own,
+// with as many quiet calls, keeps their timing and is mostly two characters.
 constexpr std::string_view kDigits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr char kMotionMark = '~';
+constexpr char kTicksMark = '+';
 
 void PutDigits(std::string& out, std::uint64_t value) {
   while (value >= 32) {
@@ -79,11 +86,26 @@ std::uint64_t Zigzag(std::int64_t value) {
                    : static_cast<std::uint64_t>(value) * 2;
 }
 
-void PutMotion(std::string& out, const TapeEntry& before, const TapeEntry& e) {
-  PutDigits(out, static_cast<std::uint64_t>(e.elapsed / 1'000'000 - before.elapsed / 1'000'000));
-  PutDigits(out, e.quiet);
-  PutDigits(out, Zigzag(e.x - before.x));
+// The milliseconds of a tape entry, as the file keeps them.
+std::int64_t Millis(const TapeEntry& e) {
+  return e.elapsed / 1'000'000;
+}
+
+// `step`: the milliseconds between `before` and the read before it (0 for a line's read).
+void PutMotion(std::string& out, const TapeEntry& before, const TapeEntry& e, std::int64_t& step) {
+  if (e.ticks != 0) {
+    out += kTicksMark;
+    PutDigits(out, static_cast<std::uint64_t>(e.ticks));
+  }
+  std::int64_t ms = Millis(e) - Millis(before);
+  bool keepsTiming = ms == step && e.quiet == before.quiet;
+  PutDigits(out, Zigzag(e.x - before.x) * 2 + (keepsTiming ? 0 : 1));
   PutDigits(out, Zigzag(e.y - before.y));
+  if (!keepsTiming) {
+    PutDigits(out, static_cast<std::uint64_t>(ms));
+    PutDigits(out, Zigzag(std::int64_t{e.quiet} - std::int64_t{before.quiet}));
+  }
+  step = ms;
 }
 
 void PutEntry(std::string& out, const TapeEntry& e) {
@@ -254,20 +276,32 @@ std::int64_t Unzigzag(std::uint64_t value) {
 // The reads of a motion word after the read `first`.
 void ReadMotion(Words& w, std::string_view word, TapeEntry first, std::vector<TapeEntry>& out) {
   std::size_t at = 0;
+  std::int64_t step = 0;
   while (at < word.size()) {
     TapeEntry e = first;
     e.ticks = 0;
-    e.elapsed = first.elapsed + static_cast<Nanos>(ReadDigits(w, word, at, std::uint64_t{1} << 40,
-                                                              "milliseconds")) *
-                                    1'000'000;
-    e.quiet = static_cast<std::uint32_t>(
-        ReadDigits(w, word, at, std::numeric_limits<std::uint32_t>::max(), "quiet calls"));
-    std::int64_t x = first.x + Unzigzag(ReadDigits(w, word, at, 2 * kLargestX, "x"));
+    if (word[at] == kTicksMark) {
+      ++at;
+      e.ticks = static_cast<std::int32_t>(ReadDigits(w, word, at, kMostTicks, "ticks"));
+      if (e.ticks == 0) w.Fail("the motion's ticks are 0");
+    }
+    std::uint64_t xWord = ReadDigits(w, word, at, 4 * kLargestX + 1, "x");
+    std::int64_t x = first.x + Unzigzag(xWord / 2);
     std::int64_t y = first.y + Unzigzag(ReadDigits(w, word, at, 2 * kLargestY, "y"));
     if (x < 0 || x > kLargestX || y < 0 || y > kLargestY)
       w.Fail("the motion goes outside the screen");
     e.x = static_cast<std::int16_t>(x);
     e.y = static_cast<std::int16_t>(y);
+    if ((xWord & 1) != 0) {
+      step = static_cast<std::int64_t>(
+          ReadDigits(w, word, at, std::uint64_t{1} << 40, "milliseconds"));
+      std::int64_t quiet =
+          first.quiet + Unzigzag(ReadDigits(w, word, at, std::uint64_t{1} << 33, "quiet calls"));
+      if (quiet < 0 || quiet > std::numeric_limits<std::uint32_t>::max())
+        w.Fail("the motion's quiet calls are out of range");
+      e.quiet = static_cast<std::uint32_t>(quiet);
+    }
+    e.elapsed = first.elapsed + step * 1'000'000;
     out.push_back(e);
     first = e;
   }
@@ -389,14 +423,16 @@ std::string WriteReplay(const Replay& r) {
   std::size_t lines = 0;
   const TapeEntry* before = nullptr;
   bool inMotion = false;
+  std::int64_t step = 0;
   for (const TapeEntry& e : r.tape.entries) {
     if (before != nullptr && JoinsMotion(*before, e)) {
       if (!inMotion) {
         input += ' ';
         input += kMotionMark;
         inMotion = true;
+        step = 0;
       }
-      PutMotion(input, *before, e);
+      PutMotion(input, *before, e, step);
     } else {
       if (before != nullptr) input += '\n';
       PutEntry(input, e);

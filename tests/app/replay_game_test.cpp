@@ -139,7 +139,7 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
   std::string good = ReadFile(folder / "last-game.replay");
   std::ofstream(run.folder / "cut.replay") << good.substr(0, good.size() / 2);
   std::ofstream(run.folder / "other.replay")
-      << WithLine(good, std::regex("vardeks-replay 1"), "vardeks-replay 9");
+      << WithLine(good, std::regex("vardeks-replay 2"), "vardeks-replay 9");
   std::ofstream(run.folder / "huge.replay") << std::string(16 * 1024 * 1024 + 1, '\n');
   ProgramRun verify = Game({"--verify", "cut.replay", "other.replay", "huge.replay",
                             "missing.replay", "vardeks-replays/last-game.replay"},
@@ -151,13 +151,30 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
       std::regex_match(lines[0], std::regex(R"(cut\.replay: refused: line \d+: .*cut short\?\))")))
       << lines[0];
   EXPECT_EQ(lines[1],
-            "other.replay: refused: line 1: replay format version 9, this game reads version 1");
+            "other.replay: refused: line 1: replay format version 9, this game reads version 2");
   EXPECT_NE(lines[2].find("huge.replay: refused: line 1: the file is longer than any game"),
             std::string::npos)
       << lines[2];
   EXPECT_NE(lines[3].find("missing.replay: refused: cannot read it"), std::string::npos)
       << lines[3];
   EXPECT_EQ(lines[4], "vardeks-replays/last-game.replay: reproduced: won in 2 s as JOE");
+}
+
+// A name of any bytes the player typed survives the file and is said in UTF-8, and the file's
+// name keeps letters and digits only.
+TEST(ReplayKeeping, ANameOfAnyCharactersIsKeptAndSaidAsTyped) {
+  std::string script = ReadFile(kFixtures / "won.script");
+  script.replace(script.find("type joe"), 8, "type \u00e9% a b");
+  testing::ScriptResult run = RunScript("--seed 1234 --keep-replays", script);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string replay = ReadFile(run.folder / "vardeks-replays" / "last-game.replay");
+  EXPECT_NE(replay.find("\noutcome won 2 %82%25%20A%20B\n"), std::string::npos) << replay;
+  ProgramRun check = Game({"--verify-records"}, run.folder);
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(std::regex_search(
+      check.output,
+      std::regex("rank 1: 2 s \u00e9% A B: holds \\(beginner-trebolundavia-0002s-___A_B-")))
+      << check.output;
 }
 
 TEST(ReplayKeeping, AFolderInTheWayIsSaidOnceAtTheExitAndTheGamePlaysOn) {

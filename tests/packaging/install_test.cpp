@@ -316,11 +316,14 @@ TEST_F(Installed, ManualPageAgreesWithTheGamesOptionsVersionAndExitStatus) {
       << "the page's footer names another version than the game";
 
   std::string synopsis = Section(man.output, "SYNOPSIS");
-  for (const char* wanted : {"--terminal[=picture]", "--help", "--version"})
+  for (const char* wanted : {"--terminal[=picture]", "--no-replays", "--replay file",
+                             "--verify file...", "--verify-records", "--help", "--version"})
     EXPECT_NE(synopsis.find(wanted), std::string::npos) << "the synopsis lacks " << wanted;
   std::string options = Section(man.output, "OPTIONS");
   for (const char* wanted :
-       {"\n       --terminal[=picture]\n", "\n       --help", "\n       --version\n"})
+       {"\n       --terminal[=picture]\n", "\n       --no-replays\n", "\n       --replay file\n",
+        "\n       --verify file ...\n", "\n       --verify-records\n", "\n       --help",
+        "\n       --version\n"})
     EXPECT_NE(options.find(wanted), std::string::npos) << "OPTIONS lacks " << wanted;
   // Each picture the game takes has its own row in the table, and the table no other.
   std::vector<std::string> choices = TerminalChoices(RunInstalledGame(game, {"--help"}).output);

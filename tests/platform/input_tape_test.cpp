@@ -250,5 +250,66 @@ TEST_F(TapedPlatform, AQuitRequestIsTapedAndRaisedAgainWhereItCame) {
   source.CheckFinished();
 }
 
+// Watching: the tape's next input comes when its time has come at the playback's speed; +
+// and - double and halve the speed, Space holds the playback until it is typed again, and
+// Esc leaves as closing the window does.
+TEST(TapePace, TheNextInputComesAtItsTimeAtTheSpeedTheWatcherChose) {
+  Tape tape;
+  TapeEntry key;
+  key.elapsed = 2 * kSecond;
+  key.key = PcKey::Char('a');
+  tape.entries = {key};
+  struct Case {
+    const char* what;
+    std::vector<PcKey> typed;
+    Nanos expected;
+  };
+  const Case cases[] = {
+      {"at its own pace", {}, 2 * kSecond},
+      {"twice as fast", {PcKey::Char('+')}, kSecond},
+      {"four times as fast, from the keypad too",
+       {PcKey::Char('+'), PcKey::Extended(scan::kKeypadPlus)},
+       kSecond / 2},
+      {"half as fast", {PcKey::Char('-')}, 4 * kSecond},
+  };
+  for (const Case& c : cases) {
+    FakeBackend backend;
+    Platform platform(backend);
+    TapePlayer player(tape);
+    platform.PlayTape(&player, true);
+    backend.pending.push_back([&c](EventSink& sink) {
+      for (PcKey k : c.typed)
+        sink.KeyTyped(k);
+    });
+    EXPECT_EQ(platform.PollKey(), "a") << c.what;
+    EXPECT_NEAR(static_cast<double>(backend.now), static_cast<double>(c.expected), 1e6) << c.what;
+  }
+
+  // Space holds it for as long as it is held, the time on the tape standing still.
+  FakeBackend backend;
+  Platform platform(backend);
+  TapePlayer player(tape);
+  platform.PlayTape(&player, true);
+  backend.pending.push_back([](EventSink& sink) { sink.KeyTyped(PcKey::Char(' ')); });
+  int sleeps = 0;
+  backend.onWait = [&sleeps](EventSink& sink) {
+    if (++sleeps == 10) sink.KeyTyped(PcKey::Char(' '));
+    return false;
+  };
+  EXPECT_EQ(platform.PollKey(), "a");
+  EXPECT_GE(backend.now, 10 * kSecond) << "held for the ten sleeps of a second, then played on";
+  EXPECT_LE(backend.now, 12 * kSecond + 1'000'000);
+
+  FakeBackend leaving;
+  Platform left(leaving);
+  TapePlayer again(tape);
+  left.PlayTape(&again, true);
+  leaving.onWait = [](EventSink& sink) {
+    sink.KeyTyped(PcKey::Char(key::kEsc));
+    return true;
+  };
+  EXPECT_THROW(left.PollKey(), QuitRequest);
+}
+
 }  // namespace
 }  // namespace vardeks

@@ -68,7 +68,7 @@ TEST(ReplayFile, WritesOneFactALineAndReadsBackTheSameReplay) {
   Replay r = Sample();
   std::string text = WriteReplay(r);
   const std::vector<std::string> expected = {
-      "vardeks-replay 1",
+      "vardeks-replay 2",
       "date 2027-01-02 07:16:25",
       "level 1 Beginner",
       "variant 1 Trebolundavia",
@@ -119,7 +119,9 @@ TEST(ReplayFile, EveryVariantAndLevelAndACustomFieldRoundTrip) {
 }
 
 // A player's motion is written into the line of the read it moves on from: each read as its
-// milliseconds, quiet calls and moves in x and y, in digits of five bits.
+// ticks if any ran, its moves in x and y, and its milliseconds and the change in its quiet
+// calls unless it keeps the timing of the read before, in digits of five bits. A press or a
+// release of a button starts a line of its own.
 TEST(ReplayFile, MotionGoesIntoTheLineOfTheReadBeforeItAndReadsBackAsReads) {
   Replay r = Sample();
   auto read = [](Nanos ms, std::uint32_t quiet, std::int16_t buttons, std::int16_t x,
@@ -134,25 +136,26 @@ TEST(ReplayFile, MotionGoesIntoTheLineOfTheReadBeforeItAndReadsBackAsReads) {
     e.ticks = ticks;
     return e;
   };
-  r.tape.entries = {read(100, 0, 0, 300, 200),    read(133, 65, 0, 301, 199),
-                    read(166, 31, 0, 301, 215),   read(200, 32, 0, 0, 479),
-                    read(233, 66, 1, 0, 479),     read(266, 66, 1, 719, 0, 1),
-                    read(300, 1000000, 1, 700, 5)};
+  r.tape.entries = {read(100, 0, 0, 300, 200),     read(133, 65, 0, 301, 199),
+                    read(166, 31, 0, 301, 215),    read(200, 32, 0, 0, 479),
+                    read(233, 66, 1, 0, 479),      read(266, 66, 1, 719, 0, 1),
+                    read(300, 1000000, 1, 700, 5), read(334, 1000000, 1, 701, 5)};
   std::vector<std::string> lines = LinesOf(WriteReplay(r));
   const std::vector<std::string> expected = {
-      "input 3",
-      // 33 ms, 65 quiet, +1, -1; 33, 31, 0, +16; 34, 32, -301, +264
-      "100 0 m 0 300 200 ~hBhCCBhBfAgBiBgB5SwQ",
-      "233 66 m 1 0 479",
-      "266 66 m 1 719 0 +1 ~iBgywelBK",
+      "input 2",
+      // +1, -1, 33 ms, 65 quiet more; 0, +16, 33, 34 fewer; -301, +264, 34, 1 more
+      "100 0 m 0 300 200 ~FBhBiEBgBhBjCzlBwQiBC",
+      // a tick, +719, -479, 33 ms, as many quiet; -19, +5, 34, 999934 more; +1, 0 in the
+      // same timing
+      "233 66 m 1 0 479 ~+B95C9dhBArCKiB8_g9BEA",
       "end 5",
   };
-  ASSERT_EQ(lines.size(), 15u);
+  ASSERT_EQ(lines.size(), 14u);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(lines[10 + i], expected[i]) << "line " << i + 11;
   Replay back = ReadReplay(WriteReplay(r));
   EXPECT_EQ(back, r);
-  const int lineOf[] = {12, 12, 12, 12, 13, 14, 14, 15};
+  const int lineOf[] = {12, 12, 12, 12, 13, 13, 13, 13, 14};
   for (std::size_t i = 0; i < std::size(lineOf); ++i) {
     EXPECT_EQ(LineOfEntry(r, i), lineOf[i]) << "entry " << i << " as written";
     EXPECT_EQ(LineOfEntry(back, i), lineOf[i]) << "entry " << i << " as read";
@@ -179,7 +182,7 @@ TEST(ReplayFile, RefusesABadFileNamingTheLineAndWhatIsWrong) {
       {"", 1, "ends here"},
       {good.substr(0, good.size() - 1), 16, "no line end"},
       {good.substr(0, good.find("2000 0 k")), 13, "ends here"},
-      {Altered(1, "vardeks-replay 2"), 1, "version 2"},
+      {Altered(1, "vardeks-replay 1"), 1, "version 1, this game reads version 2"},
       {Altered(1, "minefield 1"), 1, "not a vardeks replay"},
       {Altered(3, "level 5 Huge"), 3, "out of range"},
       {Altered(3, "level 2 Beginner"), 3, "not the name"},
@@ -210,9 +213,12 @@ TEST(ReplayFile, RefusesABadFileNamingTheLineAndWhatIsWrong) {
       {good + "more\n", 17, "more after"},
       {Altered(12, "1500 3 m 1 251 192 ~"), 12, "an empty motion"},
       {Altered(12, "1500 3 m 1 251 192 ~hBh"), 12, "ends inside"},
-      {Altered(12, "1500 3 m 1 251 192 ~hBhC*B"), 12, "no digit"},
-      {Altered(12, "1500 3 m 1 251 192 ~AAofA"), 12, "outside the screen"},
-      {Altered(12, "1500 3 m 1 251 192 ~________B"), 12, "milliseconds is out of range"},
+      {Altered(12, "1500 3 m 1 251 192 ~hBCC*B"), 12, "no digit"},
+      {Altered(12, "1500 3 m 1 251 192 ~BAAH"), 12, "quiet calls are out of range"},
+      {Altered(12, "1500 3 m 1 251 192 ~+AhBCCB"), 12, "ticks are 0"},
+      {Altered(12, "1500 3 m 1 251 192 ~+hBCCB"), 12, "ends inside"},
+      {Altered(12, "1500 3 m 1 251 192 ~AAw-BA"), 12, "outside the screen"},
+      {Altered(12, "1500 3 m 1 251 192 ~BA________B"), 12, "milliseconds is out of range"},
       {Altered(12, "1500 3 m 1 251 192 ~__________B"), 12, "too long"},
       {Altered(13, "2000 0 k 0 72 +1 ~AAAA"), 13, "motion after no mouse read"},
   };
