@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
   if (inTerminal != nullptr) inTerminal->Serve(platform);
   auto game = std::make_unique<vardeks::Game>(platform);
   if (replay) return vardeks::WatchReplay(*game, *replay);
+  vardeks::ReplayFolder folder;
   vardeks::ReplayKeeping replays;
+  replays.shelf = &folder;
   replays.keep = !request.noReplays;
   game->replays = &replays;
   return vardeks::RunProgram(*game);

@@ -10,7 +10,7 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/screen/cp437.h"
-#include "replays/replay_folder.h"
+#include "replays/replay_keeping.h"
 
 namespace vardeks {
 

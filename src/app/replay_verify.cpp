@@ -92,7 +92,8 @@ int VerifyRecords(const std::string& records, const std::string& folder, std::st
   std::vector<std::uint8_t> bytes(kRecordsFileSize);
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
   std::fclose(in);
-  std::vector<KeptReplay> kept = KeptReplays(folder);
+  ReplayFolder shelf(folder);
+  std::vector<KeptReplay> kept = KeptReplays(shelf);
   int status = kReplaysHold;
   for (int t = 1; t <= kRecordTableCount; ++t) {
     for (int rank = 1; rank <= kRanks; ++rank) {
@@ -122,7 +123,7 @@ int VerifyRecords(const std::string& records, const std::string& folder, std::st
       }
       Verdict verdict = VerifyReplay(found->replay);
       out += (verdict.holds ? std::string("holds") : "FAILS, " + verdict.line) + " (" +
-             FileNameOf(found->path) + ")\n";
+             found->name + ")\n";
       if (!verdict.holds) status = kReplayFails;
     }
   }

@@ -184,7 +184,9 @@ int main(int argc, char** argv) {
   backend.SetWallClockStart(vardeks::LocalSecondsSinceMidnight());
   vardeks::Platform platform(backend, options);
   auto game = std::make_unique<vardeks::Game>(platform);
+  vardeks::ReplayFolder folder;
   vardeks::ReplayKeeping replays;
+  replays.shelf = &folder;
   if (keepReplays) game->replays = &replays;
   vardeks::ScriptRunner runner(std::move(commands), platform, backend, std::cout);
   runner.AddDump("state", [&](std::ostream& out) { vardeks::DumpState(*game, out); });

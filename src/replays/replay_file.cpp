@@ -159,8 +159,12 @@ class Words {
     if (Word(std::string(word).c_str()) != word)
       Fail("expected `" + std::string(word) + "`, found `" + std::string(words_[next_ - 1]) + "`");
   }
+  // One reading for every type, so that the page's program carries it once.
   template <typename T>
   T Number(const char* what, std::int64_t low, std::int64_t high, int base = 10) {
+    return static_cast<T>(Wide(what, low, high, base));
+  }
+  std::int64_t Wide(const char* what, std::int64_t low, std::int64_t high, int base) {
     std::string_view word = Word(what);
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
@@ -170,7 +174,7 @@ class Words {
       Fail(std::string(what) + " " + std::string(word) + " is out of range (" +
            std::to_string(low) + " to " + std::to_string(high) + ")");
     }
-    return static_cast<T>(value);
+    return value;
   }
   std::string Name() {
     std::string_view word = Word("name");

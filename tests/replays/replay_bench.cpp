@@ -120,7 +120,9 @@ Played Play(int downs, double seconds, bool keep) {
     options.seed = 1234;
     Platform platform(backend, options);
     auto game = std::make_unique<Game>(platform);
+    ReplayFolder folder;
     ReplayKeeping replays;
+    replays.shelf = &folder;
     replays.keep = keep;
     game->replays = &replays;
     Player player(backend, *game, downs, seconds);

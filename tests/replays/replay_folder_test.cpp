@@ -104,8 +104,9 @@ TEST(ReplayFolder, AReplayGoesOnlyWhenItsTimeLeftAFullTable) {
 
 TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
   Folder folder;
+  ReplayFolder shelf((folder.Path() / "vardeks-replays").string());
   ReplayKeeping keeping;
-  keeping.folder = (folder.Path() / "vardeks-replays").string();
+  keeping.shelf = &shelf;
   Replay first = Won(1, -1, 0, 20, "ANN");
   KeepReplay(keeping, first, true);
   Replay second = Won(1, -1, 0, 30, "BOB");
@@ -117,7 +118,7 @@ TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
   EXPECT_TRUE(keeping.failure.empty()) << keeping.failure;
 
   std::vector<std::string> names;
-  for (const auto& file : fs::directory_iterator(keeping.folder))
+  for (const auto& file : fs::directory_iterator(shelf.path))
     names.push_back(file.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names,
@@ -126,7 +127,7 @@ TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
                                       std::string(kLastGameName)}))
       << "no temporary file is left";
   std::string error;
-  EXPECT_EQ(ReadReplay(*ReadReplayText(keeping.folder + "/" + std::string(kLastGameName), error)),
+  EXPECT_EQ(ReadReplay(*ReadReplayText(shelf.path + "/" + std::string(kLastGameName), error)),
             lost);
 
   RecordTables tables{};
@@ -134,35 +135,38 @@ TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
     table = Table({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   tables[1] = Table({1, 2, 3, 4, 5, 6, 7, 8, 9, 20});
   PruneReplays(keeping, tables);
-  std::vector<KeptReplay> kept = KeptReplays(keeping.folder);
+  std::vector<KeptReplay> kept = KeptReplays(shelf);
   ASSERT_EQ(kept.size(), 1u) << "BOB's 30 s left a table of ten better times";
   EXPECT_EQ(kept[0].replay.name, "ANN");
-  EXPECT_TRUE(fs::exists(fs::path(keeping.folder) / kLastGameName));
+  EXPECT_TRUE(fs::exists(fs::path(shelf.path) / kLastGameName));
 }
 
 TEST(ReplayFolder, AFolderThatCannotBeWrittenIsNotedAndNothingIsThrown) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
   Folder folder;
   fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  ReplayFolder shelf((folder.Path() / "vardeks-replays").string());
   ReplayKeeping keeping;
-  keeping.folder = (folder.Path() / "vardeks-replays").string();
+  keeping.shelf = &shelf;
   KeepReplay(keeping, Won(1, -1, 0, 20, "ANN"), true);
   EXPECT_NE(keeping.failure.find("vardeks-replays"), std::string::npos) << keeping.failure;
 }
 
 TEST(ReplayFolder, AFileInTheFolderPlaceIsNotedAndNoReplaysKeepsNothing) {
   Folder folder;
+  ReplayFolder shelf((folder.Path() / "vardeks-replays").string());
   ReplayKeeping keeping;
-  keeping.folder = (folder.Path() / "vardeks-replays").string();
-  std::ofstream(keeping.folder) << "in the way";
+  keeping.shelf = &shelf;
+  std::ofstream(shelf.path) << "in the way";
   KeepReplay(keeping, Won(1, -1, 0, 20, "ANN"), true);
   EXPECT_FALSE(keeping.failure.empty());
 
+  ReplayFolder elsewhere((folder.Path() / "elsewhere").string());
   ReplayKeeping none;
+  none.shelf = &elsewhere;
   none.keep = false;
-  none.folder = (folder.Path() / "elsewhere").string();
   KeepReplay(none, Won(1, -1, 0, 20, "ANN"), true);
-  EXPECT_FALSE(fs::exists(none.folder));
+  EXPECT_FALSE(fs::exists(elsewhere.path));
   EXPECT_TRUE(none.failure.empty());
 }
 

@@ -6,6 +6,7 @@ presented screen), so a difference names its pixel.
       /usr/bin/python3 tests/web/browser_test.py [BrowserTest.test_name]
 """
 
+import base64
 import math
 import os
 import re
@@ -23,6 +24,8 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 PAGE = os.path.abspath(os.environ.get('VARDEKS_WEB_PAGE', 'build/web'))
 SCRIPT = os.path.abspath(os.environ.get('VARDEKS_SCRIPT', 'build/src/app/vardeks-script'))
+GAME = os.path.abspath(os.environ.get('VARDEKS_GAME', 'build/src/app/vardeks'))
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'replays', 'fixtures')
 SEED = 7
 KEY_NAMES = {'Right': Keys.ARROW_RIGHT, 'Left': Keys.ARROW_LEFT, 'Up': Keys.ARROW_UP,
              'Down': Keys.ARROW_DOWN}
@@ -91,14 +94,36 @@ def records_file(settings, tables):
     return bytes(data)
 
 
-def read_download(folder):
-    """The records file downloaded into the folder, once it is there whole."""
-    path = os.path.join(folder, 'vardeks.rec')
+def read_download(folder, name='vardeks.rec'):
+    """The file downloaded into the folder, once it is there whole."""
+    path = os.path.join(folder, name)
     end = time.monotonic() + 10
     while not os.path.exists(path) and time.monotonic() < end:
         time.sleep(0.1)
     with open(path, 'rb') as f:
         return f.read()
+
+
+def stored_replays(driver):
+    """The replays the page keeps in the browser's storage, by name, as bytes."""
+    kept = driver.execute_script('''
+        const found = {};
+        for (let i = 0; i < localStorage.length; ++i) {
+          const key = localStorage.key(i);
+          if (key.includes('/replays/')) found[key] = localStorage.getItem(key);
+        }
+        return found;''')
+    return {key: text.encode('latin-1') for key, text in kept.items()}
+
+
+def frame_fingerprint(width, rgb):
+    """The fingerprint vardeks-script --replay prints of a screen: FNV-1a over its 0xRRGGBB
+    pixels, a word at a time."""
+    value = 0xcbf29ce484222325
+    for at in range(0, width and len(rgb), 3):
+        value ^= (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2]
+        value = (value * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return value
 
 
 def settings_of(data):
@@ -166,6 +191,137 @@ class BrowserTest(unittest.TestCase):
         self.wait_quiet()
         self.keys(*name, Keys.ENTER)
         self.wait_quiet()
+
+    def show_file_control(self, name):
+        control = self.driver.find_element('id', name)
+        self.driver.execute_script("arguments[0].style.display = 'block'", control)
+        return control
+
+    def test_won_game_leaves_its_replay_and_download_gives_it(self):
+        folder = self.allow_downloads()
+        ps.open_game(self.driver, self.url, '?seed=%d&keep-replays' % SEED)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        kept = stored_replays(self.driver)
+        last = kept.pop('vardeks-seeded/replays/last-game.replay')
+        self.assertEqual(len(kept), 1, 'one time in the hall of fame: %s' % sorted(kept))
+        key, text = kept.popitem()
+        name = key.split('/')[-1]
+        self.assertRegex(name, r'^beginner-trebolundavia-\d{4}s-ADA-\d{8}-\d{6}\.replay$')
+        self.assertEqual(text, last)
+        # Replays, then each Download replay by the keyboard: the files as they are kept.
+        self.driver.find_element('id', 'replays-button').send_keys(Keys.ENTER)
+        focused = self.driver.execute_script('return document.activeElement.textContent')
+        self.assertEqual(focused, 'Download replay', 'the panel opens on its first control')
+        for file, expected in (('last-game.replay', last), (name, text)):
+            self.driver.find_element(
+                'css selector', '#replay-list button[data-replay="%s"]' % file).send_keys(
+                Keys.ENTER)
+            self.assertEqual(read_download(folder, file), expected, file)
+        self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id'), 'game')
+        # The desktop game checks the page's replay as one of its own.
+        verify = subprocess.run([GAME, '--verify', name], cwd=folder, capture_output=True,
+                                text=True, timeout=60, check=False)
+        self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
+        self.assertRegex(verify.stdout, r': reproduced: won in \d+ s as ADA\n$')
+        # Watch, on a kept one: the page starts again and plays it.
+        self.driver.find_element('id', 'replays-button').click()
+        self.driver.execute_script('window.before = true')
+        self.driver.find_elements(
+            'css selector', '#replay-list button[data-replay="%s"]' % name)[1].send_keys(
+            Keys.ENTER)
+        ps.wait_for(self.driver, 'return !window.before && window.vardeksPage && '
+                    'vardeksPage.firstFrame > 0', what='the page watching the replay')
+        self.assertEqual(self.driver.execute_script('return vardeksPage.toWatch'),
+                         text.decode('latin-1'))
+        self.assertIn('Watching a replay',
+                      self.driver.find_element('id', 'message').text)
+
+    def test_replay_file_opened_plays_back_to_the_same_final_screen(self):
+        fixture = os.path.abspath(os.path.join(FIXTURES, 'won.replay'))
+        screens = subprocess.run([SCRIPT, '--replay', fixture], capture_output=True, text=True,
+                                 timeout=60, check=True).stdout
+        last_frame = int(re.findall(r'frame ([0-9A-F]{16})', screens)[-1], 16)
+        ps.open_game(self.driver, self.url)
+        self.wait_quiet()
+        self.driver.execute_script('window.before = true')
+        self.show_file_control('replay-file').send_keys(fixture)
+        # The page starts again to play it, at its pace, and twice as fast after a '+'.
+        ps.wait_for(self.driver, 'return !window.before && window.vardeksPage && '
+                    'vardeksPage.watching && vardeksPage.firstFrame > 0', timeout=20,
+                    what='the page watching the replay')
+        started = time.monotonic()
+        records = ps.stored_records(self.driver)
+        self.keys('+')
+        end = started + 30
+        while True:
+            width, _, rgb = ps.canvas_pixels(self.driver)
+            if frame_fingerprint(width, rgb) == last_frame:
+                break
+            self.assertLess(time.monotonic(), end, 'the last screen of the replay not reached')
+            time.sleep(0.3)
+        # Its last input, the key that left the hall of fame, came 5 s after the set-up; the
+        # screen stays after it until a key.
+        time.sleep(max(0.0, started + 5.5 - time.monotonic()))
+        self.assertEqual(frame_fingerprint(*ps.canvas_pixels(self.driver)[::2]), last_frame)
+        self.assertEqual(self.driver.find_element('id', 'ended').value_of_css_property('display'),
+                         'none', 'the last screen stays until a key')
+        self.keys(Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.assertEqual(self.driver.find_element('id', 'ended-text').text,
+                         'The replay has ended.')
+        self.assertEqual(stored_replays(self.driver), {}, 'watching keeps no replay')
+        self.assertEqual(ps.stored_records(self.driver), records, 'nor writes the records')
+
+    def test_seeded_page_keeps_no_replays(self):
+        self.open_and_win_beginner('Ada')
+        self.assertEqual(stored_replays(self.driver), {})
+        self.driver.find_element('id', 'replays-button').click()
+        self.assertEqual(self.driver.find_element('id', 'replay-list').text,
+                         'A page with a test seed keeps no replays.')
+
+    def test_replays_past_the_room_are_not_kept_and_said(self):
+        # The room nearly filled by replays kept before: nothing of this game's fits.
+        filler = 'vardeks-seeded/replays/expert-trebolundavia-0100s-ZED-20270101-000000.replay'
+        ps.open_game(self.driver, self.url, '?seed=%d&keep-replays' % SEED)
+        self.driver.execute_script('localStorage.setItem(arguments[0], "x".repeat(arguments[1]))',
+                                   filler, 2 * 1024 * 1024 - 100)
+        self.wait_quiet()
+        self.win_beginner('Ada')
+        self.keys(Keys.ENTER)
+        self.wait_quiet()
+        self.assertEqual(list(stored_replays(self.driver)), [filler], 'nothing removed or added')
+        self.assertIn("room for replays (2 MB) is full: the last game's replay is not kept",
+                      self.driver.find_element('id', 'message').text)
+        # The game plays on: its time is in the records.
+        self.keys(Keys.ARROW_UP, Keys.ENTER)
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.assertEqual([e[2] for e in records_entries(ps.stored_records(self.driver))], ['ADA'])
+
+    def test_replay_of_a_time_that_left_every_table_is_removed_at_the_exit(self):
+        with open(os.path.join(FIXTURES, 'won.replay'), 'rb') as f:
+            won = f.read().decode('latin-1')  # Beginner, won in 2 s as JOE
+        prefix = 'vardeks-seeded/replays/'
+        left = prefix + 'beginner-trebolundavia-0002s-JOE-20270102-075212.replay'
+        other = prefix + 'notes.replay'
+        ps.open_game(self.driver, self.url, '?seed=%d&keep-replays' % SEED)
+        # Ten better times stand in the Beginner table: JOE's 2 s can no longer enter it.
+        full = records_file((8, 8, 10, 1, -1, 0), {1: [('ANN', 1)] * 10})
+        self.driver.execute_script('''
+            localStorage.setItem(arguments[0], arguments[1]);
+            localStorage.setItem(arguments[2], 'no replay of this game');
+            localStorage.setItem(arguments[3], arguments[4]);''', left, won, other,
+                                   ps.SEEDED_RECORDS, base64.b64encode(full).decode())
+        self.driver.refresh()
+        ps.wait_for(self.driver, 'return window.vardeksPage && vardeksPage.firstFrame > 0')
+        self.wait_quiet()
+        self.keys(Keys.ARROW_UP, Keys.ENTER)  # "Exit"
+        ps.wait_for(self.driver, "return document.getElementById('ended').style.display == 'flex'")
+        self.assertEqual(list(stored_replays(self.driver)), [other],
+                         'the time that left goes; a file that is no replay stays')
 
     def test_level_menu_text_and_colours(self):
         ps.open_game(self.driver, self.url)
@@ -449,7 +605,7 @@ class BrowserTest(unittest.TestCase):
         self.wait_quiet()
         focused = 'return document.activeElement.id'
         self.assertEqual(self.driver.execute_script(focused), 'game', 'the game at load')
-        order = ['fullscreen', 'download', 'upload-button']
+        order = ['fullscreen', 'download', 'upload-button', 'replays-button']
         for control in order:
             self.keys(Keys.TAB)
             self.assertEqual(self.driver.execute_script(focused), control)
@@ -481,7 +637,7 @@ class BrowserTest(unittest.TestCase):
                          'Upload by Space opens the file chooser')
         # Past the last control the browser's own bar may take the focus, then the game.
         seen = []
-        for _ in range(2):
+        for _ in range(3):
             self.keys(Keys.TAB)
             seen.append(self.driver.execute_script(focused))
         self.assertIn('game', seen, 'past the last control the game again')

@@ -49,6 +49,19 @@ void vardeks_page_file_store(const char* name, const std::uint8_t* bytes, int si
 // copy that holds it: a lock number, or 0 when another copy's lock excludes it.
 int vardeks_page_lock(int exclusive);
 void vardeks_page_unlock(int lock);
+
+// The replays kept in the page's storage, ASCII texts by name. Each call that gives a text
+// answers its length and copies it when `size` holds it: the names one a line, a kept one's
+// text (-1 when there is none), and the replay the page was opened to watch (-1 when none).
+int vardeks_page_replay_names(char* text, int size);
+int vardeks_page_replay_read(const char* name, char* text, int size);
+int vardeks_page_replay_to_watch(char* text, int size);
+// Keeps one in place of any of that name: 0 kept, 1 past the page's room for replays, 2 the
+// browser would not keep it.
+int vardeks_page_replay_keep(const char* name, const char* text, int size);
+void vardeks_page_replay_remove(const char* name);
+// Whether the page keeps replays: a page with a test seed keeps none unless asked to.
+int vardeks_page_keeps_replays(void);
 }
 
 namespace vardeks::web {

@@ -17,6 +17,7 @@
     area.focus();
   };
 
+  page.saveAs = saveAs;
   function saveAs(bytes, name) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
@@ -149,8 +150,9 @@
       restart();
       return;
     }
-    page.element('ended-text').textContent = status === 0 ? 'The game has ended.' :
-        'The game has ended: ' + (page.element('message').textContent || 'status ' + status);
+    const what = page.watching ? 'The replay' : 'The game';
+    page.element('ended-text').textContent = status === 0 ? what + ' has ended.' :
+        what + ' has ended: ' + (page.element('message').textContent || 'status ' + status);
     page.element('ended').style.display = 'flex';
     area.style.display = 'none';
     // The game merges an upload into its hall of fame: without a game nothing can.

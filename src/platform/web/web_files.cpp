@@ -1,6 +1,7 @@
 #include "platform/web/web_files.h"
 
 #include <cerrno>
+#include <functional>
 
 #include "platform/web/page.h"
 
@@ -73,5 +74,63 @@ void WebFileService::Abandon(FileHandle file) noexcept {
   memory_.Abandon(file);
   memory_.log.clear();
 }
+
+namespace web {
+
+namespace {
+
+// A text the page gives: its length first, then its characters.
+std::optional<std::string> PageText(const std::function<int(char*, int)>& give) {
+  int size = give(nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  give(text.data(), size);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> StoredReplayNames() {
+  std::string names = PageText(vardeks_page_replay_names).value_or("");
+  std::vector<std::string> found;
+  std::size_t at = 0;
+  while (at < names.size()) {
+    std::size_t end = names.find('\n', at);
+    if (end == std::string::npos) end = names.size();
+    if (end > at) found.push_back(names.substr(at, end - at));
+    at = end + 1;
+  }
+  return found;
+}
+
+std::optional<std::string> StoredReplay(const std::string& name) {
+  return PageText(
+      [&name](char* text, int size) { return vardeks_page_replay_read(name.c_str(), text, size); });
+}
+
+std::string StoreReplay(const std::string& name, const std::string& text) {
+  switch (vardeks_page_replay_keep(name.c_str(), text.data(), static_cast<int>(text.size()))) {
+    case 0:
+      return {};
+    case 1:
+      return "the page's room for replays is full";
+    default:
+      return "the browser would not keep " + name;
+  }
+}
+
+void RemoveStoredReplay(const std::string& name) {
+  vardeks_page_replay_remove(name.c_str());
+}
+
+bool PageKeepsReplays() {
+  return vardeks_page_keeps_replays() != 0;
+}
+
+std::optional<std::string> ReplayToWatch() {
+  return PageText(vardeks_page_replay_to_watch);
+}
+
+}  // namespace web
 
 }  // namespace vardeks

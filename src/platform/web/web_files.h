@@ -6,6 +6,10 @@
 // written is stored when it is flushed or closed.
 // Changed: docs/decisions.md#web-file-in-one-piece
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/files/memory_file_service.h"
 
 namespace vardeks {
@@ -34,5 +38,20 @@ class WebFileService final : public FileService {
   MemoryFileService memory_;
   std::map<FileHandle, Held> held_;
 };
+
+namespace web {
+
+// The replays in the page's storage, whole ASCII texts by name, within the page's room for
+// them; what the storage holds is read afresh each time, as another tab may have changed it.
+std::vector<std::string> StoredReplayNames();
+std::optional<std::string> StoredReplay(const std::string& name);
+// "" when it is kept, otherwise why not.
+std::string StoreReplay(const std::string& name, const std::string& text);
+void RemoveStoredReplay(const std::string& name);
+bool PageKeepsReplays();
+// The replay the page was opened to watch, once: the page plays its game as it was played.
+std::optional<std::string> ReplayToWatch();
+
+}  // namespace web
 
 }  // namespace vardeks

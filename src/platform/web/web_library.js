@@ -72,4 +72,19 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep((wakeUp) => vardeksPage.lock(exclusive, wakeUp));
   },
   vardeks_page_unlock: function(lock) { vardeksPage.unlock(lock); },
+  // A replay is ASCII: one character a byte, both ways.
+  vardeks_page_replay_names: function(text, size) {
+    return vardeksPage.giveText(vardeksPage.replayNames().join('\n'), HEAPU8, text, size);
+  },
+  vardeks_page_replay_read: function(name, text, size) {
+    return vardeksPage.giveText(vardeksPage.replayGet(UTF8ToString(name)), HEAPU8, text, size);
+  },
+  vardeks_page_replay_to_watch: function(text, size) {
+    return vardeksPage.giveText(vardeksPage.toWatch, HEAPU8, text, size);
+  },
+  vardeks_page_replay_keep: function(name, text, size) {
+    return vardeksPage.replayKeep(UTF8ToString(name), HEAPU8.subarray(text, text + size));
+  },
+  vardeks_page_replay_remove: function(name) { vardeksPage.replayRemove(UTF8ToString(name)); },
+  vardeks_page_keeps_replays: function() { return vardeksPage.keepsReplays ? 1 : 0; },
 });
