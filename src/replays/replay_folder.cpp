@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,10 +65,19 @@ std::optional<std::string> ReadReplayText(const std::string& path, std::string& 
     error = std::string("cannot read it: ") + std::strerror(errno);
     return std::nullopt;
   }
-  // One byte more than any replay may have tells a file that is too long.
-  std::string text(kLongestReplay + 1, '\0');
-  std::size_t read = std::fread(text.data(), 1, text.size(), in);
-  bool failed = std::ferror(in) != 0;
+  // Read as far as the file goes, and one byte more than any replay may have to tell a file
+  // that is too long, without taking the room of the longest replay for every small one: the
+  // exit's save reads each kept replay.
+  std::string text;
+  std::size_t read = 0;
+  bool failed = false;
+  for (std::size_t room = 4096; read == text.size() && text.size() <= kLongestReplay;) {
+    text.resize(std::min(std::max(room, text.size() * 2), kLongestReplay + 1));
+    std::size_t got = std::fread(text.data() + read, 1, text.size() - read, in);
+    read += got;
+    if (std::ferror(in) != 0) failed = true;
+    if (failed || got == 0 || std::feof(in) != 0) break;
+  }
   std::fclose(in);
   if (failed) {
     error = "cannot read it";

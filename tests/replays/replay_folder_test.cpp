@@ -141,6 +141,33 @@ TEST(ReplayFolder, KeepsTheLastGameAndAHallOfFameTimeWholeAndPrunesWhatLeft) {
   EXPECT_TRUE(fs::exists(fs::path(shelf.path) / kLastGameName));
 }
 
+// The peak of the resident memory since the last reset of it, in kB.
+long PeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The exit's save reads every kept replay; each read takes the room its file needs, not that
+// of the longest replay the reader accepts.
+TEST(ReplayFolder, ReadingASmallReplayTakesTheRoomOfItsFileOnly) {
+  Folder folder;
+  std::string path = (folder.Path() / "small.replay").string();
+  std::string bytes(5000, 'x');
+  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;  // resets the peak to what is resident now
+  if (!clear) GTEST_SKIP() << "this kernel cannot reset the peak of the resident memory";
+  long before = PeakKilobytes();
+  std::string error;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(ReadReplayText(path, error), bytes) << error;
+  long grew = PeakKilobytes() - before;
+  EXPECT_LT(grew, 1024) << "kB more at the peak for four reads of a 5000-byte file";
+}
+
 TEST(ReplayFolder, AFolderThatCannotBeWrittenIsNotedAndNothingIsThrown) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
   Folder folder;
