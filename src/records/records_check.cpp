@@ -67,21 +67,17 @@ std::string RecordsBytesFault(std::span<const std::uint8_t> bytes) {
 }
 
 RecordsContent DecodeRecordsBytes(std::span<const std::uint8_t> bytes) {
-  auto byteAt = [&](std::int64_t at) {
-    return at < static_cast<std::int64_t>(bytes.size()) ? bytes[static_cast<std::size_t>(at)]
-                                                        : std::uint8_t{0};
-  };
+  // What is missing reads as zero bytes; what lies beyond the file's length is not read.
+  FileBytes file{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), file.size()), file.begin());
   RecordsContent content;
-  auto fields = SettingsInFileOrder(content.settings);
-  for (int n = 1; n <= kSettingCount; ++n) {
-    std::int64_t at = SettingOffset(n);
-    *fields[static_cast<std::size_t>(n - 1)] = DecodeWord({byteAt(at), byteAt(at + 1)});
-  }
+  TakeSettings(file, content.settings);
+  // Entry by entry as they stand: an entry of zeros is a fault to report here, not one to
+  // read as empty as the game's loader does.
   for (int t = 1; t <= kRecordTableCount; ++t) {
     for (int r = 1; r <= kRanks; ++r) {
       EntryBytes entry{};
-      for (std::size_t i = 0; i < entry.size(); ++i)
-        entry[i] = byteAt(EntryOffset(t, r) + static_cast<std::int64_t>(i));
+      std::copy_n(file.begin() + EntryOffset(t, r), entry.size(), entry.begin());
       content.tables[t][r] = DecodeEntry(entry);
     }
     content.tables[t][kRecordSlots - 1].time = kEmptyTime;
@@ -90,20 +86,11 @@ RecordsContent DecodeRecordsBytes(std::span<const std::uint8_t> bytes) {
 }
 
 RecordsBytes EncodeRecordsBytes(const RecordsContent& content, std::span<const std::uint8_t> base) {
-  RecordsBytes bytes(static_cast<std::size_t>(kRecordsFileSize), 0);
-  std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
-  auto put = [&](std::int64_t at, std::span<const std::uint8_t> field) {
-    std::copy(field.begin(), field.end(), bytes.begin() + at);
-  };
-  Settings settings = content.settings;
-  auto fields = SettingsInFileOrder(settings);
-  for (int n = 1; n <= kSettingCount; ++n)
-    put(SettingOffset(n), EncodeWord(*fields[static_cast<std::size_t>(n - 1)]));
-  for (int t = 1; t <= kRecordTableCount; ++t) {
-    for (int r = 1; r <= kRanks; ++r)
-      put(EntryOffset(t, r), EncodeEntry(content.tables[t][r]));
-  }
-  return bytes;
+  FileBytes file{};
+  std::copy_n(base.begin(), std::min(base.size(), file.size()), file.begin());
+  PutSettings(file, content.settings);
+  WriteAllRecords(file, content.tables);
+  return RecordsBytes(file.begin(), file.end());
 }
 
 void MergeUploadedTables(RecordTables& stored, const RecordTables& uploaded) {
