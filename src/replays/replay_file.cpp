@@ -51,33 +51,59 @@ void Put(std::string& out, const char* format, auto... values) {
   out.append(buffer, static_cast<std::size_t>(std::clamp(n, 0, 255)));
 }
 
-// A mouse read with the same buttons as the read before it is written into that read's line,
-// with the ticks that ran during it: a player's motion is most of a game's input, and the
-// clock's ticks fall among it every second. A press or a release starts a line of its own.
-bool JoinsMotion(const TapeEntry& before, const TapeEntry& e) {
-  return e.call == TapeCall::kMouse && before.call == TapeCall::kMouse && !before.quit && !e.quit &&
-         e.buttons == before.buttons;
-}
-
-// Motion as one word: for each read its ticks when any ran (after kTicksMark), how far x moved
-// and whether its timing is written, how far y moved, then, if written, its milliseconds
-// after the read before and how its quiet calls differ from those of the read before. Signed
-// numbers are in zigzag form (0, -1, 1, -2 as 0, 1, 2, 3), each number in digits of five
-// bits, lowest first, from kDigits: the first 32 end the number, the last 32 go on. A mouse
-// that moves wakes the game at its own steady rate, and the game makes the same quiet calls
-// after each wake-up: a read as long after the read before as that one was after its own,
-// with as many quiet calls, keeps their timing and is mostly two characters.
+// A player's motion is most of a game's input: a mouse read that follows a mouse read, and a
+// keyboard poll that found no key but ran the clock's ticks among it, are written as items of
+// one motion, packed into bits, rather than as lines of their own. The motion begins on the
+// line of the read it moves on from and goes on, kMotionItemsALine items at a time, on lines
+// of its own that begin with kMotionMark.
+constexpr char kMotionMark = '~';
+constexpr std::size_t kMotionItemsALine = 120;
+// The bits, six to a character, first bit highest.
 constexpr std::string_view kDigits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-constexpr char kMotionMark = '~';
-constexpr char kTicksMark = '+';
+// The timings last used, most recent first: a moving mouse wakes the game at its own steady
+// rate, and the frames it is read in make that rate come in two or three steps.
+constexpr std::size_t kKeptTimings = 3;
 
-void PutDigits(std::string& out, std::uint64_t value) {
-  while (value >= 32) {
-    out.push_back(kDigits[32 + (value & 31)]);
-    value >>= 5;
+bool IsKeylessTick(const TapeEntry& e) {
+  return e.call == TapeCall::kKey && !e.key && !e.quit && e.ticks > 0;
+}
+
+// A mouse read begins a motion on its line, unless it raised a quit instead of answering.
+bool OpensMotion(const TapeEntry& e) {
+  return e.call == TapeCall::kMouse && !e.quit;
+}
+
+bool IsMotionItem(const TapeEntry& e) {
+  return OpensMotion(e) || IsKeylessTick(e);
+}
+
+// What the items of one motion are told apart from: kept from item to item, and across the
+// motion's lines.
+struct MotionState {
+  TapeEntry before;  // the entry before the next item
+  TapeEntry read;    // the last mouse read
+  std::int64_t moveX = 0, moveY = 0;
+  std::array<std::pair<std::int64_t, std::int64_t>, kKeptTimings> timings{};
+  std::size_t timingsKept = 0;
+  explicit MotionState(const TapeEntry& opener) : before(opener), read(opener) {}
+
+  // The timing's place among the kept ones (kKeptTimings when it is new), and it goes first.
+  std::size_t Use(std::pair<std::int64_t, std::int64_t> timing) {
+    std::size_t at = 0;
+    while (at < timingsKept && timings[at] != timing)
+      ++at;
+    bool found = at < timingsKept;
+    if (!found && timingsKept < kKeptTimings) ++timingsKept;
+    for (std::size_t i = std::min(at, timingsKept - 1); i > 0; --i)
+      timings[i] = timings[i - 1];
+    timings[0] = timing;
+    return found ? at : kKeptTimings;
   }
-  out.push_back(kDigits[value]);
+};
+
+std::int64_t Millis(const TapeEntry& e) {
+  return e.elapsed / 1'000'000;
 }
 
 std::uint64_t Zigzag(std::int64_t value) {
@@ -85,26 +111,84 @@ std::uint64_t Zigzag(std::int64_t value) {
                    : static_cast<std::uint64_t>(value) * 2;
 }
 
-// The milliseconds of a tape entry, as the file keeps them.
-std::int64_t Millis(const TapeEntry& e) {
-  return e.elapsed / 1'000'000;
+std::int64_t Unzigzag(std::uint64_t value) {
+  return (value & 1) != 0 ? -static_cast<std::int64_t>((value + 1) / 2)
+                          : static_cast<std::int64_t>(value / 2);
 }
 
-// `step`: the milliseconds between `before` and the read before it (0 for a line's read).
-void PutMotion(std::string& out, const TapeEntry& before, const TapeEntry& e, std::int64_t& step) {
-  if (e.ticks != 0) {
-    out += kTicksMark;
-    PutDigits(out, static_cast<std::uint64_t>(e.ticks));
+class BitWriter {
+ public:
+  explicit BitWriter(std::string& out) : out_(out) {}
+  void Bits(std::uint64_t value, int count) {
+    for (int i = count - 1; i >= 0; --i)
+      Bit(((value >> i) & 1) != 0);
   }
-  std::int64_t ms = Millis(e) - Millis(before);
-  bool keepsTiming = ms == step && e.quiet == before.quiet;
-  PutDigits(out, Zigzag(e.x - before.x) * 2 + (keepsTiming ? 0 : 1));
-  PutDigits(out, Zigzag(e.y - before.y));
-  if (!keepsTiming) {
-    PutDigits(out, static_cast<std::uint64_t>(ms));
-    PutDigits(out, Zigzag(std::int64_t{e.quiet} - std::int64_t{before.quiet}));
+  void Bit(bool one) {
+    held_ = (held_ << 1) | (one ? 1 : 0);
+    if (++count_ == 6) Flush();
   }
-  step = ms;
+  // The number as so many zeros as it has bits after its highest, then its bits: small
+  // numbers are short. `value` is 1 or more.
+  void Gamma(std::uint64_t value) {
+    int width = 0;
+    while ((value >> (width + 1)) != 0)
+      ++width;
+    Bits(0, width);
+    Bits(value, width + 1);
+  }
+  void Signed(std::int64_t value) { Gamma(Zigzag(value) + 1); }
+  // Milliseconds: eighths of them as above, then the three low bits.
+  void Millis(std::uint64_t value) {
+    Gamma((value >> 3) + 1);
+    Bits(value & 7, 3);
+  }
+  void Finish() {
+    while (count_ != 0)
+      Bit(false);
+  }
+
+ private:
+  void Flush() {
+    out_.push_back(kDigits[held_]);
+    held_ = 0;
+    count_ = 0;
+  }
+  std::string& out_;
+  unsigned held_ = 0;
+  int count_ = 0;
+};
+
+void PutItem(BitWriter& bits, MotionState& state, const TapeEntry& e) {
+  bool read = e.call == TapeCall::kMouse;
+  bool ticks = e.ticks != 0;
+  if (!read) {
+    bits.Bits(0b1111, 4);
+  } else if (e.buttons != state.read.buttons) {
+    bits.Bits(ticks ? 0b1110 : 0b110, ticks ? 4 : 3);
+    bits.Bits(static_cast<std::uint64_t>(e.buttons), 2);
+  } else {
+    bits.Bits(ticks ? 0b10 : 0b0, ticks ? 2 : 1);
+  }
+  if (ticks) bits.Gamma(static_cast<std::uint64_t>(e.ticks));
+  std::pair<std::int64_t, std::int64_t> timing{Millis(e) - Millis(state.before), e.quiet};
+  std::size_t kept = state.Use(timing);
+  for (std::size_t i = 0; i < kept; ++i)
+    bits.Bit(true);
+  if (kept < kKeptTimings) {
+    bits.Bit(false);
+  } else {
+    bits.Millis(static_cast<std::uint64_t>(timing.first));
+    bits.Gamma(static_cast<std::uint64_t>(timing.second) + 1);
+  }
+  if (read) {
+    std::int64_t moveX = e.x - state.read.x, moveY = e.y - state.read.y;
+    bits.Signed(moveX - state.moveX);
+    bits.Signed(moveY - state.moveY);
+    state.moveX = moveX;
+    state.moveY = moveY;
+    state.read = e;
+  }
+  state.before = e;
 }
 
 void PutEntry(std::string& out, const TapeEntry& e) {
@@ -252,57 +336,111 @@ std::array<std::uint8_t, 10> StoredName(const std::string& name) {
   return stored;
 }
 
-std::uint64_t ReadDigits(Words& w, std::string_view word, std::size_t& at, std::uint64_t most,
-                         const char* what) {
-  std::uint64_t value = 0;
-  for (int shift = 0;; shift += 5) {
-    if (at >= word.size()) w.Fail(std::string("the motion ends inside its ") + what);
-    std::size_t digit = kDigits.find(word[at++]);
-    if (digit == std::string_view::npos) w.Fail("the motion has a character of no digit");
-    if (shift > 40) w.Fail(std::string("the motion's ") + what + " is too long");
-    value |= static_cast<std::uint64_t>(digit & 31) << shift;
-    if (digit < 32) break;
+class BitReader {
+ public:
+  BitReader(Words& w, std::string_view word) : w_(w), word_(word) {
+    for (char c : word)
+      if (kDigits.find(c) == std::string_view::npos)
+        w.Fail("the motion has a character of no digit");
   }
-  if (value > most) w.Fail(std::string("the motion's ") + what + " is out of range");
-  return value;
-}
+  // The writer fills the last character with zeros, and no item is zeros alone.
+  bool Done() const {
+    std::size_t left = 6 * word_.size() - at_;
+    if (left >= 6) return false;
+    return (kDigits.find(word_.back()) & ((1u << left) - 1)) == 0;
+  }
+  bool Bit() {
+    if (at_ >= 6 * word_.size()) w_.Fail("the motion ends inside an item");
+    std::size_t digit = kDigits.find(word_[at_ / 6]);
+    bool one = ((digit >> (5 - at_ % 6)) & 1) != 0;
+    ++at_;
+    return one;
+  }
+  std::uint64_t Bits(int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+      value = (value << 1) | (Bit() ? 1 : 0);
+    return value;
+  }
+  std::uint64_t Gamma() {
+    int width = 0;
+    while (!Bit())
+      if (++width > 40) w_.Fail("a number of the motion is too long");
+    return (std::uint64_t{1} << width) | Bits(width);
+  }
+  std::int64_t Signed() { return Unzigzag(Gamma() - 1); }
+  std::uint64_t Millis() {
+    std::uint64_t eighths = Gamma() - 1;
+    return (eighths << 3) | Bits(3);
+  }
 
-std::int64_t Unzigzag(std::uint64_t value) {
-  return (value & 1) != 0 ? -static_cast<std::int64_t>((value + 1) / 2)
-                          : static_cast<std::int64_t>(value / 2);
-}
+ private:
+  Words& w_;
+  std::string_view word_;
+  std::size_t at_ = 0;
+};
 
-// The reads of a motion word after the read `first`.
-void ReadMotion(Words& w, std::string_view word, TapeEntry first, std::vector<TapeEntry>& out) {
-  std::size_t at = 0;
-  std::int64_t step = 0;
-  while (at < word.size()) {
-    TapeEntry e = first;
+// One line's items of a motion, after the entry `state.before`.
+void ReadMotion(Words& w, std::string_view word, MotionState& state, std::vector<TapeEntry>& out) {
+  if (word.empty()) w.Fail("an empty motion");
+  BitReader bits(w, word);
+  while (!bits.Done()) {
+    TapeEntry e = state.read;
     e.ticks = 0;
-    if (word[at] == kTicksMark) {
-      ++at;
-      e.ticks = static_cast<std::int32_t>(ReadDigits(w, word, at, kMostTicks, "ticks"));
-      if (e.ticks == 0) w.Fail("the motion's ticks are 0");
+    bool ticks = false;
+    if (!bits.Bit()) {
+    } else if (!bits.Bit()) {
+      ticks = true;
+    } else if (!bits.Bit()) {
+      e.buttons = static_cast<std::int16_t>(bits.Bits(2));
+    } else if (!bits.Bit()) {
+      e.buttons = static_cast<std::int16_t>(bits.Bits(2));
+      ticks = true;
+    } else {
+      e = TapeEntry{};
+      e.call = TapeCall::kKey;
+      ticks = true;
     }
-    std::uint64_t xWord = ReadDigits(w, word, at, 4 * kLargestX + 1, "x");
-    std::int64_t x = first.x + Unzigzag(xWord / 2);
-    std::int64_t y = first.y + Unzigzag(ReadDigits(w, word, at, 2 * kLargestY, "y"));
-    if (x < 0 || x > kLargestX || y < 0 || y > kLargestY)
-      w.Fail("the motion goes outside the screen");
-    e.x = static_cast<std::int16_t>(x);
-    e.y = static_cast<std::int16_t>(y);
-    if ((xWord & 1) != 0) {
-      step = static_cast<std::int64_t>(
-          ReadDigits(w, word, at, std::uint64_t{1} << 40, "milliseconds"));
-      std::int64_t quiet =
-          first.quiet + Unzigzag(ReadDigits(w, word, at, std::uint64_t{1} << 33, "quiet calls"));
-      if (quiet < 0 || quiet > std::numeric_limits<std::uint32_t>::max())
+    if (ticks) {
+      std::uint64_t count = bits.Gamma();
+      if (count > static_cast<std::uint64_t>(kMostTicks))
+        w.Fail("the motion's ticks are out of range");
+      e.ticks = static_cast<std::int32_t>(count);
+    }
+    std::size_t kept = 0;
+    while (kept < kKeptTimings && bits.Bit())
+      ++kept;
+    std::pair<std::int64_t, std::int64_t> timing;
+    if (kept < kKeptTimings) {
+      if (kept >= state.timingsKept) w.Fail("the motion keeps a timing it has not had");
+      timing = state.timings[kept];
+    } else {
+      std::uint64_t ms = bits.Millis();
+      if (ms > std::uint64_t{1} << 40) w.Fail("the motion's milliseconds are out of range");
+      std::uint64_t quiet = bits.Gamma() - 1;
+      if (quiet > std::numeric_limits<std::uint32_t>::max())
         w.Fail("the motion's quiet calls are out of range");
-      e.quiet = static_cast<std::uint32_t>(quiet);
+      timing = {static_cast<std::int64_t>(ms), static_cast<std::int64_t>(quiet)};
     }
-    e.elapsed = first.elapsed + step * 1'000'000;
+    state.Use(timing);
+    std::int64_t ms = Millis(state.before) + timing.first;
+    if (ms > std::int64_t{1} << 40) w.Fail("the motion's milliseconds are out of range");
+    e.elapsed = ms * 1'000'000;
+    e.quiet = static_cast<std::uint32_t>(timing.second);
+    if (e.call == TapeCall::kMouse) {
+      std::int64_t moveX = state.moveX + bits.Signed();
+      std::int64_t moveY = state.moveY + bits.Signed();
+      std::int64_t x = state.read.x + moveX, y = state.read.y + moveY;
+      if (x < 0 || x > kLargestX || y < 0 || y > kLargestY)
+        w.Fail("the motion goes outside the screen");
+      e.x = static_cast<std::int16_t>(x);
+      e.y = static_cast<std::int16_t>(y);
+      state.moveX = moveX;
+      state.moveY = moveY;
+      state.read = e;
+    }
+    state.before = e;
     out.push_back(e);
-    first = e;
   }
 }
 
@@ -420,27 +558,38 @@ std::string WriteReplay(const Replay& r) {
   Put(out, "board %016" PRIX64 "\n", r.board);
   std::string input;
   std::size_t lines = 0;
-  const TapeEntry* before = nullptr;
-  bool inMotion = false;
-  std::int64_t step = 0;
+  std::optional<MotionState> motion;
+  std::optional<BitWriter> bits;
+  std::size_t items = 0;
   for (const TapeEntry& e : r.tape.entries) {
-    if (before != nullptr && JoinsMotion(*before, e)) {
-      if (!inMotion) {
-        input += ' ';
+    if (motion && IsMotionItem(e)) {
+      if (items == 0 || items == kMotionItemsALine) {
+        if (bits) {
+          bits->Finish();
+          input += "\n";
+          ++lines;
+        } else {
+          input += ' ';
+        }
         input += kMotionMark;
-        inMotion = true;
-        step = 0;
+        bits.emplace(input);
+        items = 0;
       }
-      PutMotion(input, *before, e, step);
-    } else {
-      if (before != nullptr) input += '\n';
-      PutEntry(input, e);
-      inMotion = false;
-      ++lines;
+      PutItem(*bits, *motion, e);
+      ++items;
+      continue;
     }
-    before = &e;
+    if (bits) bits->Finish();
+    if (lines > 0) input += '\n';
+    PutEntry(input, e);
+    ++lines;
+    motion.reset();
+    bits.reset();
+    items = 0;
+    if (OpensMotion(e)) motion.emplace(e);
   }
-  if (before != nullptr) input += '\n';
+  if (bits) bits->Finish();
+  if (lines > 0) input += '\n';
   Put(out, "input %zu\n", lines);
   out += input;
   Put(out, "end %" PRIu32 "\n", r.tape.quietAtEnd);
@@ -449,12 +598,24 @@ std::string WriteReplay(const Replay& r) {
 
 int LineOfEntry(const Replay& r, std::size_t entry) {
   if (!r.lines.ofEntry.empty()) return r.lines.ofEntry[std::min(entry, r.lines.ofEntry.size() - 1)];
-  // The head, the ranks, the outcome, board and input lines, then a line for every entry but
-  // the reads written into the motion of the line before.
+  // The head, the ranks, the outcome, board and input lines, then the input as the writer
+  // lays it out.
   int line = kHeadLines + static_cast<int>(r.ranks.size()) + 3;
   const auto& entries = r.tape.entries;
+  bool inMotion = false;
+  std::size_t items = 0;
   for (std::size_t i = 0; i <= entry && i < entries.size(); ++i) {
-    if (i == 0 || !JoinsMotion(entries[i - 1], entries[i])) ++line;
+    if (inMotion && IsMotionItem(entries[i])) {
+      if (items == kMotionItemsALine) {
+        ++line;
+        items = 0;
+      }
+      ++items;
+      continue;
+    }
+    ++line;
+    items = 0;
+    inMotion = OpensMotion(entries[i]);
   }
   return entry >= entries.size() ? line + 1 : line;
 }
@@ -596,19 +757,29 @@ Replay ReadReplay(std::string_view text) {
     w.End();
   }
   Nanos earliest = 0;
+  std::optional<MotionState> motion;
   for (std::size_t i = 0; i < count; ++i) {
     Words w = lines.Next("input");
-    TapeEntry entry = ReadEntry(w, earliest);
-    r.tape.entries.push_back(entry);
     if (!w.Done() && w.Peek()[0] == kMotionMark) {
-      if (entry.call != TapeCall::kMouse || entry.quit) w.Fail("motion after no mouse read");
-      std::string_view motion = w.Word("motion").substr(1);
-      if (motion.empty()) w.Fail("an empty motion");
-      ReadMotion(w, motion, entry, r.tape.entries);
+      // A motion goes on from the line before.
+      std::string_view word = w.Word("motion");
+      if (!motion) w.Fail("a motion's line after no motion");
+      ReadMotion(w, word.substr(1), *motion, r.tape.entries);
+    } else {
+      TapeEntry entry = ReadEntry(w, earliest);
+      r.tape.entries.push_back(entry);
+      motion.reset();
+      if (!w.Done() && w.Peek()[0] == kMotionMark) {
+        if (!OpensMotion(entry)) w.Fail("motion after no mouse read");
+        motion.emplace(entry);
+        ReadMotion(w, w.Word("motion").substr(1), *motion, r.tape.entries);
+      } else if (OpensMotion(entry)) {
+        motion.emplace(entry);
+      }
     }
     w.End();
     r.lines.ofEntry.resize(r.tape.entries.size(), w.Line());
-    earliest = r.tape.entries.back().elapsed;
+    if (!r.tape.entries.empty()) earliest = r.tape.entries.back().elapsed;
   }
   {
     Words w = lines.Next("end line");

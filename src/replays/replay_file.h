@@ -17,7 +17,7 @@
 
 namespace vardeks {
 
-inline constexpr int kReplayVersion = 2;
+inline constexpr int kReplayVersion = 3;
 // No game comes near this: a file this long is refused before it is read.
 inline constexpr std::size_t kLongestReplay = 16 * 1024 * 1024;
 

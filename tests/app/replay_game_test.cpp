@@ -11,11 +11,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "../packaging/program_run.h"
+#include "replays/replay_file.h"
 #include "script_run.h"
 
 namespace vardeks {
@@ -106,27 +108,44 @@ TEST_F(KeptReplays, AWonGameLeavesItsHallOfFameReplayAndTheLastGameBesideTheReco
 
 TEST_F(KeptReplays, ReplaysAlteredInOneInputOneTickOrTheSeedFailSayingWhere) {
   std::string good = ReadFile(folder / "last-game.replay");
+  // The motion's bits are changed through the file's own reader and writer.
+  auto inTape = [&good](const std::function<bool(TapeEntry&)>& change) {
+    Replay replay = ReadReplay(good);
+    for (TapeEntry& e : replay.tape.entries)
+      if (change(e)) break;
+    return WriteReplay(replay);
+  };
+  auto line = [&good](const char* pattern, const char* by) {
+    return WithLine(good, std::regex(pattern), by);
+  };
   struct Alteration {
     const char* what;
-    std::regex line;
-    const char* by;
+    std::string altered;
     const char* says;
   };
   const Alteration alterations[] = {
-      {"a key", std::regex(R"(( \d+ k) 97\n)"), "$1 100\n", "departed at line"},
-      {"a mouse button", std::regex(R"(( \d+ m) 1 )"), "$1 2 ", "departed at line"},
-      {"a clock tick taken away", std::regex(R"( \+1\n)"), "\n",
+      {"a key", line(R"(( \d+ k) 97\n)", "$1 100\n"), "departed at line"},
+      {"a mouse button", inTape([](TapeEntry& e) {
+         if (e.call != TapeCall::kMouse || e.buttons != 1) return false;
+         e.buttons = 2;
+         return true;
+       }),
+       "departed at line"},
+      {"a clock tick taken away", inTape([](TapeEntry& e) {
+         if (e.ticks != 1) return false;
+         e.ticks = 0;
+         return true;
+       }),
        "line 8: the replay says won in 2 s"},
-      {"the seed", std::regex(R"(start A38A75)"), "start A38A76", "departed at line"},
-      {"the time claimed", std::regex(R"(outcome won 2 JOE)"), "outcome won 1 JOE",
+      {"the seed", line(R"(start A38A75)", "start A38A76"), "departed at line"},
+      {"the time claimed", line(R"(outcome won 2 JOE)", "outcome won 1 JOE"),
        "line 8: the replay says won in 1 s as JOE, the game played back won in 2 s as JOE"},
-      {"the board", std::regex(R"(board [0-9A-F]{16})"), "board 0000000000000000",
+      {"the board", line(R"(board [0-9A-F]{16})", "board 0000000000000000"),
        "line 9: the board played back is not the one recorded"},
   };
   for (const Alteration& a : alterations) {
-    std::string altered = WithLine(good, a.line, a.by);
-    ASSERT_NE(altered, good) << a.what;
-    std::ofstream(run.folder / "altered.replay") << altered;
+    ASSERT_NE(a.altered, good) << a.what;
+    std::ofstream(run.folder / "altered.replay") << a.altered;
     ProgramRun verify = Game({"--verify", "altered.replay"}, run.folder);
     EXPECT_EQ(verify.status, 1) << a.what << ": " << verify.output;
     EXPECT_NE(verify.output.find(std::string("altered.replay: FAILED: ") + a.says),
@@ -139,7 +158,7 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
   std::string good = ReadFile(folder / "last-game.replay");
   std::ofstream(run.folder / "cut.replay") << good.substr(0, good.size() / 2);
   std::ofstream(run.folder / "other.replay")
-      << WithLine(good, std::regex("vardeks-replay 2"), "vardeks-replay 9");
+      << WithLine(good, std::regex("vardeks-replay 3"), "vardeks-replay 9");
   std::ofstream(run.folder / "huge.replay") << std::string(16 * 1024 * 1024 + 1, '\n');
   ProgramRun verify = Game({"--verify", "cut.replay", "other.replay", "huge.replay",
                             "missing.replay", "vardeks-replays/last-game.replay"},
@@ -151,7 +170,7 @@ TEST_F(KeptReplays, ABadFileIsRefusedWithItsLineAndStatus2AndTheOthersAreStillCh
       std::regex_match(lines[0], std::regex(R"(cut\.replay: refused: line \d+: .*cut short\?\))")))
       << lines[0];
   EXPECT_EQ(lines[1],
-            "other.replay: refused: line 1: replay format version 9, this game reads version 2");
+            "other.replay: refused: line 1: replay format version 9, this game reads version 3");
   EXPECT_NE(lines[2].find("huge.replay: refused: line 1: the file is longer than any game"),
             std::string::npos)
       << lines[2];

@@ -42,11 +42,16 @@ struct Played {
 // and "Exit". Each step lets its own time pass.
 class Player {
  public:
-  Player(HeadlessBackend& backend, Game& g, int downs, double seconds)
-      : backend_(backend), g_(g), downs_(downs), end_(static_cast<Nanos>(seconds * kSecond)) {}
+  Player(HeadlessBackend& backend, Game& g, int downs, double seconds, int reports, bool eased)
+      : backend_(backend),
+        g_(g),
+        downs_(downs),
+        end_(static_cast<Nanos>(seconds * kSecond)),
+        kRead(kSecond / reports),
+        eased_(eased) {}
 
   void OnWait(EventSink& sink) {
-    constexpr Nanos kRead = kSecond / 30;
+    constexpr Nanos kClick = kSecond / 30;
     if (step_ < 3) {
       // As a script types them: Options..., the third variant, then the level `downs_`
       // below Beginner.
@@ -81,16 +86,18 @@ class Player {
         toX_ = g_.originX + g_.cellWidth * column(random_) - g_.cellWidth / 2 - 1;
         toY_ = g_.originY + g_.cellHeight * row(random_) - g_.cellHeight / 2 - 1;
       }
-      double part = static_cast<double>(inCycle + kRead) / kSecond;
+      double part = std::min(1.0, static_cast<double>(inCycle + kRead) / kSecond);
+      // A hand speeds up and slows down on its way.
+      if (eased_) part = part * part * part * (10 - 15 * part + 6 * part * part);
       sink.MouseMoved(fromX_ + static_cast<int>((toX_ - fromX_) * part),
                       fromY_ + static_cast<int>((toY_ - fromY_) * part));
       backend_.AllowTime(kRead);
-    } else if (inCycle < kSecond + kRead) {
+    } else if (inCycle < kSecond + kClick) {
       sink.MouseButtons(1);
-      backend_.AllowTime(kRead);
-    } else if (inCycle < kSecond + 2 * kRead) {
+      backend_.AllowTime(kClick);
+    } else if (inCycle < kSecond + 2 * kClick) {
       sink.MouseButtons(0);
-      backend_.AllowTime(kRead);
+      backend_.AllowTime(kClick);
     } else {
       backend_.AllowTime(3 * kSecond - inCycle);
     }
@@ -101,6 +108,8 @@ class Player {
   Game& g_;
   int downs_;
   Nanos end_;
+  Nanos kRead;
+  bool eased_;
   int step_ = 0;
   Nanos started_ = 0;
   bool ended_ = false;
@@ -108,7 +117,7 @@ class Player {
   int fromX_ = 320, fromY_ = 240, toX_ = 320, toY_ = 240;
 };
 
-Played Play(int downs, double seconds, bool keep) {
+Played Play(int downs, double seconds, int reports, bool eased, bool keep) {
   std::string pattern = (fs::temp_directory_path() / "vardeks-replay-bench-XXXXXX").string();
   fs::path folder = mkdtemp(pattern.data());
   fs::path here = fs::current_path();
@@ -125,7 +134,7 @@ Played Play(int downs, double seconds, bool keep) {
     replays.shelf = &folder;
     replays.keep = keep;
     game->replays = &replays;
-    Player player(backend, *game, downs, seconds);
+    Player player(backend, *game, downs, seconds, reports, eased);
     backend.SetDriver([&](EventSink& sink) { player.OnWait(sink); });
     double start = CpuMilliseconds();
     RunProgram(*game);
@@ -157,20 +166,32 @@ int main() {
   };
   const Game games[] = {{"Beginner, one minute", 0, 60, 2 * 1024},
                         {"Professional, ten minutes", 3, 600, 64 * 1024}};
+  // How the player's mouse is read: as the first replays were measured, and as a real mouse
+  // reports (125 times a second, the hand speeding up and slowing down).
+  struct Mouse {
+    const char* name;
+    int reports;
+    bool eased;
+  };
+  const Mouse mice[] = {{"30 reports a second, evenly", 30, false},
+                        {"125 reports a second, eased", 125, true}};
   bool pass = true;
-  for (const Game& game : games) {
-    Played without = Play(game.downs, game.seconds, false);
-    Played with = Play(game.downs, game.seconds, true);
-    bool fits = with.replayBytes > 0 && with.replayBytes <= game.aim;
-    pass = pass && fits;
-    std::printf("%s: replay %ju bytes (%zu tape entries for %llu calls), aim at most %ju: %s\n",
-                game.name, with.replayBytes, with.entries,
-                static_cast<unsigned long long>(with.calls), game.aim, fits ? "PASS" : "FAIL");
-    std::printf("  CPU for the whole run: %.1f ms recorded, %.1f ms not; %.0f ns per call more\n",
-                with.cpuMs, without.cpuMs,
-                with.calls > 0
-                    ? (with.cpuMs - without.cpuMs) * 1e6 / static_cast<double>(with.calls)
-                    : 0.0);
+  for (const Mouse& mouse : mice) {
+    std::printf("mouse moving %s:\n", mouse.name);
+    for (const Game& game : games) {
+      Played without = Play(game.downs, game.seconds, mouse.reports, mouse.eased, false);
+      Played with = Play(game.downs, game.seconds, mouse.reports, mouse.eased, true);
+      bool fits = with.replayBytes > 0 && with.replayBytes <= game.aim;
+      pass = pass && fits;
+      std::printf("  %s: replay %ju bytes (%zu tape entries for %llu calls), aim at most %ju: %s\n",
+                  game.name, with.replayBytes, with.entries,
+                  static_cast<unsigned long long>(with.calls), game.aim, fits ? "PASS" : "FAIL");
+      std::printf(
+          "    CPU for the whole run: %.1f ms recorded, %.1f ms not; %.0f ns per call more\n",
+          with.cpuMs, without.cpuMs,
+          with.calls > 0 ? (with.cpuMs - without.cpuMs) * 1e6 / static_cast<double>(with.calls)
+                         : 0.0);
+    }
   }
   return pass ? 0 : 1;
 }

@@ -68,7 +68,7 @@ TEST(ReplayFile, WritesOneFactALineAndReadsBackTheSameReplay) {
   Replay r = Sample();
   std::string text = WriteReplay(r);
   const std::vector<std::string> expected = {
-      "vardeks-replay 2",
+      "vardeks-replay 3",
       "date 2027-01-02 07:16:25",
       "level 1 Beginner",
       "variant 1 Trebolundavia",
@@ -118,10 +118,11 @@ TEST(ReplayFile, EveryVariantAndLevelAndACustomFieldRoundTrip) {
   }
 }
 
-// A player's motion is written into the line of the read it moves on from: each read as its
-// ticks if any ran, its moves in x and y, and its milliseconds and the change in its quiet
-// calls unless it keeps the timing of the read before, in digits of five bits. A press or a
-// release of a button starts a line of its own.
+// A player's motion is written into the line of the read it moves on from, packed into bits
+// six to a character: for each item its kind (a read, with ticks, with other buttons, or a
+// keyboard poll that only ran ticks), its timing (one of the last three, or new) and for a
+// read how its move differs from the move before. It goes on to lines of its own, 120 items
+// a line; a keyboard poll that found a key ends it.
 TEST(ReplayFile, MotionGoesIntoTheLineOfTheReadBeforeItAndReadsBackAsReads) {
   Replay r = Sample();
   auto read = [](Nanos ms, std::uint32_t quiet, std::int16_t buttons, std::int16_t x,
@@ -136,29 +137,35 @@ TEST(ReplayFile, MotionGoesIntoTheLineOfTheReadBeforeItAndReadsBackAsReads) {
     e.ticks = ticks;
     return e;
   };
-  r.tape.entries = {read(100, 0, 0, 300, 200),     read(133, 65, 0, 301, 199),
-                    read(166, 31, 0, 301, 215),    read(200, 32, 0, 0, 479),
-                    read(233, 66, 1, 0, 479),      read(266, 66, 1, 719, 0, 1),
-                    read(300, 1000000, 1, 700, 5), read(334, 1000000, 1, 701, 5)};
+  TapeEntry tick;
+  tick.elapsed = 266'000'000;
+  tick.quiet = 1;
+  tick.ticks = 1;
+  TapeEntry key = r.tape.entries[1];
+  key.elapsed = 400'000'000;
+  r.tape.entries = {read(100, 0, 0, 300, 200),      read(133, 65, 0, 301, 199),
+                    read(166, 130, 0, 302, 198),    read(200, 195, 0, 303, 197),
+                    read(233, 196, 0, 303, 197, 1), tick,
+                    read(300, 3, 1, 310, 190),      read(334, 68, 1, 0, 479),
+                    read(367, 133, 0, 719, 0, 2),   key};
+  for (int i = 0; i < 130; ++i)
+    r.tape.entries.push_back(read(500 + i, 2, 0, static_cast<std::int16_t>(i), 5));
   std::vector<std::string> lines = LinesOf(WriteReplay(r));
-  const std::vector<std::string> expected = {
-      "input 2",
-      // +1, -1, 33 ms, 65 quiet more; 0, +16, 33, 34 fewer; -301, +264, 34, 1 more
-      "100 0 m 0 300 200 ~FBhBiEBgBhBjCzlBwQiBC",
-      // a tick, +719, -479, 33 ms, as many quiet; -19, +5, 34, 999934 more; +1, 0 in the
-      // same timing
-      "233 66 m 1 0 479 ~+B95C9dhBArCKiB8_g9BEA",
-      "end 5",
-  };
-  ASSERT_EQ(lines.size(), 14u);
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(lines[10 + i], expected[i]) << "line " << i + 11;
+  ASSERT_EQ(lines.size(), 16u);
+  // The first read's timing and move are new; the next two keep both; a tick where the
+  // mouse stood; the poll that ran one; a press with its jump; a release with two ticks.
+  EXPECT_EQ(lines[11], "100 0 m 0 300 200 ~cpAhNOUgIPcqAYneUgMVP_KVnlRB45yoCKAJ6AEo8LlICGABAWAGAA");
+  EXPECT_EQ(lines[12], "400 0 k 0 72 +1");
+  EXPECT_EQ(lines[13].substr(0, 15), "500 2 m 0 0 5 ~") << "after a key, a motion of its own";
+  EXPECT_EQ(lines[14].substr(0, 1), "~") << "the motion's 121st item on a line of its own";
+  EXPECT_EQ(lines[10], "input 4");
   Replay back = ReadReplay(WriteReplay(r));
   EXPECT_EQ(back, r);
-  const int lineOf[] = {12, 12, 12, 12, 13, 13, 13, 13, 14};
-  for (std::size_t i = 0; i < std::size(lineOf); ++i) {
-    EXPECT_EQ(LineOfEntry(r, i), lineOf[i]) << "entry " << i << " as written";
-    EXPECT_EQ(LineOfEntry(back, i), lineOf[i]) << "entry " << i << " as read";
+  const std::pair<std::size_t, int> lineOf[] = {{0, 12},   {8, 12},   {9, 13},   {10, 14},
+                                                {130, 14}, {131, 15}, {139, 15}, {140, 16}};
+  for (auto [entry, line] : lineOf) {
+    EXPECT_EQ(LineOfEntry(r, entry), line) << "entry " << entry << " as written";
+    EXPECT_EQ(LineOfEntry(back, entry), line) << "entry " << entry << " as read";
   }
 }
 
@@ -182,7 +189,7 @@ TEST(ReplayFile, RefusesABadFileNamingTheLineAndWhatIsWrong) {
       {"", 1, "ends here"},
       {good.substr(0, good.size() - 1), 16, "no line end"},
       {good.substr(0, good.find("2000 0 k")), 13, "ends here"},
-      {Altered(1, "vardeks-replay 1"), 1, "version 1, this game reads version 2"},
+      {Altered(1, "vardeks-replay 2"), 1, "version 2, this game reads version 3"},
       {Altered(1, "minefield 1"), 1, "not a vardeks replay"},
       {Altered(3, "level 5 Huge"), 3, "out of range"},
       {Altered(3, "level 2 Beginner"), 3, "not the name"},
@@ -212,14 +219,16 @@ TEST(ReplayFile, RefusesABadFileNamingTheLineAndWhatIsWrong) {
       {Altered(13, "2000\t0 k"), 13, "a tab"},
       {good + "more\n", 17, "more after"},
       {Altered(12, "1500 3 m 1 251 192 ~"), 12, "an empty motion"},
-      {Altered(12, "1500 3 m 1 251 192 ~hBh"), 12, "ends inside"},
-      {Altered(12, "1500 3 m 1 251 192 ~hBCC*B"), 12, "no digit"},
-      {Altered(12, "1500 3 m 1 251 192 ~BAAH"), 12, "quiet calls are out of range"},
-      {Altered(12, "1500 3 m 1 251 192 ~+AhBCCB"), 12, "ticks are 0"},
-      {Altered(12, "1500 3 m 1 251 192 ~+hBCCB"), 12, "ends inside"},
-      {Altered(12, "1500 3 m 1 251 192 ~AAw-BA"), 12, "outside the screen"},
-      {Altered(12, "1500 3 m 1 251 192 ~BA________B"), 12, "milliseconds is out of range"},
-      {Altered(12, "1500 3 m 1 251 192 ~__________B"), 12, "too long"},
+      {Altered(12, "1500 3 m 1 251 192 ~_"), 12, "ends inside an item"},
+      {Altered(12, "1500 3 m 1 251 192 ~fb*"), 12, "no digit"},
+      {Altered(12, "1500 3 m 1 251 192 ~A"), 12, "a timing it has not had"},
+      {Altered(12, "1500 3 m 1 251 192 ~fbgA"), 12, "ends inside an item"},
+      {Altered(12, "1500 3 m 1 251 192 ~eAAAAACAAAAA4"), 12, "quiet calls are out of range"},
+      {Altered(12, "1500 3 m 1 251 192 ~gAAw1C"), 12, "ticks are out of range"},
+      {Altered(12, "1500 3 m 1 251 192 ~fYAfRg"), 12, "outside the screen"},
+      {Altered(12, "1500 3 m 1 251 192 ~cAAAAAAgAAAAAI4"), 12, "milliseconds are out of range"},
+      {Altered(12, "1500 3 m 1 251 192 ~cAAAAAAAA"), 12, "too long"},
+      {Altered(14, "~fbg"), 14, "a motion's line after no motion"},
       {Altered(13, "2000 0 k 0 72 +1 ~AAAA"), 13, "motion after no mouse read"},
   };
   for (const Case& c : cases) {
