@@ -11,13 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "../packaging/program_run.h"
-#include "replays/replay_file.h"
+#include "replay_alter.h"
 #include "script_run.h"
 
 namespace vardeks {
@@ -108,44 +107,36 @@ TEST_F(KeptReplays, AWonGameLeavesItsHallOfFameReplayAndTheLastGameBesideTheReco
 
 TEST_F(KeptReplays, ReplaysAlteredInOneInputOneTickOrTheSeedFailSayingWhere) {
   std::string good = ReadFile(folder / "last-game.replay");
-  // The motion's bits are changed through the file's own reader and writer.
-  auto inTape = [&good](const std::function<bool(TapeEntry&)>& change) {
-    Replay replay = ReadReplay(good);
-    for (TapeEntry& e : replay.tape.entries)
-      if (change(e)) break;
-    return WriteReplay(replay);
-  };
-  auto line = [&good](const char* pattern, const char* by) {
-    return WithLine(good, std::regex(pattern), by);
-  };
   struct Alteration {
     const char* what;
-    std::string altered;
+    std::regex line;
+    const char* by;
     const char* says;
   };
   const Alteration alterations[] = {
-      {"a key", line(R"(( \d+ k) 97\n)", "$1 100\n"), "departed at line"},
-      {"a mouse button", inTape([](TapeEntry& e) {
-         if (e.call != TapeCall::kMouse || e.buttons != 1) return false;
-         e.buttons = 2;
-         return true;
-       }),
-       "departed at line"},
-      {"a clock tick taken away", inTape([](TapeEntry& e) {
-         if (e.ticks != 1) return false;
-         e.ticks = 0;
-         return true;
-       }),
-       "line 8: the replay says won in 2 s"},
-      {"the seed", line(R"(start A38A75)", "start A38A76"), "departed at line"},
-      {"the time claimed", line(R"(outcome won 2 JOE)", "outcome won 1 JOE"),
+      {"a key", std::regex(R"(( \d+ k) 97\n)"), "$1 100\n", "departed at line"},
+      {"the seed", std::regex(R"(start A38A75)"), "start A38A76", "departed at line"},
+      {"the time claimed", std::regex(R"(outcome won 2 JOE)"), "outcome won 1 JOE",
        "line 8: the replay says won in 1 s as JOE, the game played back won in 2 s as JOE"},
-      {"the board", line(R"(board [0-9A-F]{16})", "board 0000000000000000"),
+      {"the board", std::regex(R"(board [0-9A-F]{16})"), "board 0000000000000000",
        "line 9: the board played back is not the one recorded"},
   };
+  // Inside a motion, where the items are bits, through the file's own reader and writer.
+  const std::pair<std::string, const char*> inMotion[] = {
+      {testing::WithOtherButtonsAtFirstPress(good), "a mouse button"},
+      {testing::WithFirstTickTakenAway(good), "a clock tick taken away"}};
+  for (const auto& [altered, what] : inMotion) {
+    ASSERT_NE(altered, good) << what;
+    std::ofstream(run.folder / "altered.replay") << altered;
+    ProgramRun verify = Game({"--verify", "altered.replay"}, run.folder);
+    EXPECT_EQ(verify.status, 1) << what << ": " << verify.output;
+    EXPECT_NE(verify.output.find("altered.replay: FAILED: "), std::string::npos)
+        << what << ": " << verify.output;
+  }
   for (const Alteration& a : alterations) {
-    ASSERT_NE(a.altered, good) << a.what;
-    std::ofstream(run.folder / "altered.replay") << a.altered;
+    std::string altered = WithLine(good, a.line, a.by);
+    ASSERT_NE(altered, good) << a.what;
+    std::ofstream(run.folder / "altered.replay") << altered;
     ProgramRun verify = Game({"--verify", "altered.replay"}, run.folder);
     EXPECT_EQ(verify.status, 1) << a.what << ": " << verify.output;
     EXPECT_NE(verify.output.find(std::string("altered.replay: FAILED: ") + a.says),
