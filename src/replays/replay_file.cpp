@@ -62,8 +62,9 @@ constexpr std::size_t kMotionItemsALine = 120;
 constexpr std::string_view kDigits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 // The timings last used, most recent first: a moving mouse wakes the game at its own steady
-// rate, and the frames it is read in make that rate come in two or three steps.
-constexpr std::size_t kKeptTimings = 3;
+// rate, which the frames it is read in make into two or three steps that come again and
+// again; a press, a release and the clock's ticks among them have timings of their own.
+constexpr std::size_t kKeptTimings = 18;
 
 bool IsKeylessTick(const TapeEntry& e) {
   return e.call == TapeCall::kKey && !e.key && !e.quit && e.ticks > 0;
@@ -172,11 +173,15 @@ void PutItem(BitWriter& bits, MotionState& state, const TapeEntry& e) {
   if (ticks) bits.Gamma(static_cast<std::uint64_t>(e.ticks));
   std::pair<std::int64_t, std::int64_t> timing{Millis(e) - Millis(state.before), e.quiet};
   std::size_t kept = state.Use(timing);
-  for (std::size_t i = 0; i < kept; ++i)
-    bits.Bit(true);
-  if (kept < kKeptTimings) {
+  if (kept == 0) {
     bits.Bit(false);
+  } else if (kept == 1) {
+    bits.Bits(0b10, 2);
+  } else if (kept < kKeptTimings) {
+    bits.Bits(0b110, 3);
+    bits.Bits(kept - 2, 4);
   } else {
+    bits.Bits(0b111, 3);
     bits.Millis(static_cast<std::uint64_t>(timing.first));
     bits.Gamma(static_cast<std::uint64_t>(timing.second) + 1);
   }
@@ -407,9 +412,14 @@ void ReadMotion(Words& w, std::string_view word, MotionState& state, std::vector
         w.Fail("the motion's ticks are out of range");
       e.ticks = static_cast<std::int32_t>(count);
     }
-    std::size_t kept = 0;
-    while (kept < kKeptTimings && bits.Bit())
-      ++kept;
+    std::size_t kept = kKeptTimings;
+    if (!bits.Bit()) {
+      kept = 0;
+    } else if (!bits.Bit()) {
+      kept = 1;
+    } else if (!bits.Bit()) {
+      kept = 2 + bits.Bits(4);
+    }
     std::pair<std::int64_t, std::int64_t> timing;
     if (kept < kKeptTimings) {
       if (kept >= state.timingsKept) w.Fail("the motion keeps a timing it has not had");

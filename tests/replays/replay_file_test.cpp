@@ -142,27 +142,37 @@ TEST(ReplayFile, MotionGoesIntoTheLineOfTheReadBeforeItAndReadsBackAsReads) {
   tick.quiet = 1;
   tick.ticks = 1;
   TapeEntry key = r.tape.entries[1];
-  key.elapsed = 400'000'000;
-  r.tape.entries = {read(100, 0, 0, 300, 200),      read(133, 65, 0, 301, 199),
-                    read(166, 130, 0, 302, 198),    read(200, 195, 0, 303, 197),
-                    read(233, 196, 0, 303, 197, 1), tick,
-                    read(300, 3, 1, 310, 190),      read(334, 68, 1, 0, 479),
-                    read(367, 133, 0, 719, 0, 2),   key};
+  key.elapsed = 480'000'000;
+  r.tape.entries = {read(100, 0, 0, 300, 200),
+                    read(133, 65, 0, 301, 199),
+                    read(166, 130, 0, 302, 198),
+                    read(200, 195, 0, 303, 197),
+                    read(233, 196, 0, 303, 197, 1),
+                    tick,
+                    read(300, 3, 1, 310, 190),
+                    read(334, 68, 1, 0, 479),
+                    read(367, 133, 0, 719, 0, 2),
+                    read(400, 65, 0, 719, 1),
+                    read(433, 196, 0, 719, 2),
+                    read(466, 196, 0, 719, 3),
+                    key};
   for (int i = 0; i < 130; ++i)
     r.tape.entries.push_back(read(500 + i, 2, 0, static_cast<std::int16_t>(i), 5));
   std::vector<std::string> lines = LinesOf(WriteReplay(r));
   ASSERT_EQ(lines.size(), 16u);
-  // The first read's timing and move are new; the next two keep both; a tick where the
-  // mouse stood; the poll that ran one; a press with its jump; a release with two ticks.
-  EXPECT_EQ(lines[11], "100 0 m 0 300 200 ~cpAhNOUgIPcqAYneUgMVP_KVnlRB45yoCKAJ6AEo8LlICGABAWAGAA");
-  EXPECT_EQ(lines[12], "400 0 k 0 72 +1");
+  // The first read's timing and move are new; the next two keep the move; a tick where the
+  // mouse stood; the poll that ran one; a press with its jump; a release with two ticks;
+  // then the eighth timing kept, the sixth, and the first.
+  EXPECT_EQ(lines[11],
+            "100 0 m 0 300 200 ~cpAhNOUgIPcqAYneUgMVP_KVnlRB45yoCKAJ6AEo8LlICGABAWAGAGUALPADwWPM");
+  EXPECT_EQ(lines[12], "480 0 k 0 72 +1");
   EXPECT_EQ(lines[13].substr(0, 15), "500 2 m 0 0 5 ~") << "after a key, a motion of its own";
   EXPECT_EQ(lines[14].substr(0, 1), "~") << "the motion's 121st item on a line of its own";
   EXPECT_EQ(lines[10], "input 4");
   Replay back = ReadReplay(WriteReplay(r));
   EXPECT_EQ(back, r);
-  const std::pair<std::size_t, int> lineOf[] = {{0, 12},   {8, 12},   {9, 13},   {10, 14},
-                                                {130, 14}, {131, 15}, {139, 15}, {140, 16}};
+  const std::pair<std::size_t, int> lineOf[] = {{0, 12},   {11, 12},  {12, 13},  {13, 14},
+                                                {133, 14}, {134, 15}, {142, 15}, {143, 16}};
   for (auto [entry, line] : lineOf) {
     EXPECT_EQ(LineOfEntry(r, entry), line) << "entry " << entry << " as written";
     EXPECT_EQ(LineOfEntry(back, entry), line) << "entry " << entry << " as read";
