@@ -65,6 +65,7 @@ StreamSeen PlayStream(int reportsPerSecond) {
   const int press = reports / 2;
   StreamSeen seen;
   int sent = 0;
+  int reads = 0;                 // the reads made so far
   std::optional<int> pressRead;  // the read during which the press arrived
   int sleeps = 0;
   backend.SetDriver([&](EventSink& sink) {
@@ -75,7 +76,7 @@ StreamSeen PlayStream(int reportsPerSecond) {
       sink.MouseMoved(at.x, at.y);
       if (sent == press) {
         sink.MouseButtons(kLeftButton);
-        pressRead = seen.reads;
+        pressRead = reads;
         seen.pressedAt = at;
       }
       seen.last = at;
@@ -87,7 +88,6 @@ StreamSeen PlayStream(int reportsPerSecond) {
 
   double cpuBefore = CpuSeconds();
   std::optional<Reading> previous;
-  int reads = 0;
   while (backend.Now() < kSecond + kSecond / 4) {
     // A read gives what it found as it began, before any sleep in it.
     Nanos readAt = backend.Now();
