@@ -45,6 +45,7 @@ void Platform::SetMode(int number) {
 
 void Platform::StartInputCall(TapeCall call) {
   backend_.Pump(*this);
+  HandDuePointer();
   // Each request is raised once; requests that arrive together count as one.
   if (quitPending_) {
     quitPending_ = false;
@@ -80,7 +81,29 @@ Nanos Platform::WakeBy(Nanos limit) {
   // The cursor's next blink and the next clock tick must not be slept through.
   if (screen.CursorShown()) limit = std::min(limit, now + kBlinkPhase - now % kBlinkPhase);
   if (auto due = clock_.NextDue()) limit = std::min(limit, std::max(*due, now));
+  // Nor the moment a held pointer position is due: it is the last of a motion until then.
+  if (auto due = HandPointer(pointerHandedAt_, now, mouse_.MoveHeld()).wakeBy) {
+    limit = std::min(limit, *due);
+  }
   return limit;
+}
+
+PointerHanding Platform::HandPointer(std::optional<Nanos> lastHanded, Nanos now, bool moveHeld) {
+  if (!moveHeld) return {};
+  if (!lastHanded || now - *lastHanded >= kFrameTime) return {true, std::nullopt};
+  // Never more than a frame from now, also should the clock have gone back.
+  return {false, std::min(*lastHanded, now) + kFrameTime};
+}
+
+void Platform::HandDuePointer() {
+  if (HandPointer(pointerHandedAt_, backend_.Now(), mouse_.MoveHeld()).handNow) HandHeldPointer();
+}
+
+void Platform::HandHeldPointer() {
+  if (!mouse_.HandHeldMove()) return;
+  pointerHandedAt_ = backend_.Now();
+  // Only now is the move news to the game's loops: one that is held wakes none of them.
+  ++eventsSeen_;
 }
 
 void Platform::Idle(Nanos deadline) {
@@ -96,7 +119,15 @@ void Platform::Idle(Nanos deadline) {
   std::uint64_t eventsBefore = eventsSeen_;
   versionBeforeSleep_ = versionAtSleep_;
   versionAtSleep_ = screen.Version();
-  backend_.Wait(*this, limit);
+  for (;;) {
+    std::uint64_t movesBefore = movesHeld_;
+    backend_.Wait(*this, limit);
+    HandDuePointer();
+    // A move that is held gives the game nothing yet: sleep on, at most until it is due.
+    if (movesHeld_ == movesBefore || eventsSeen_ != eventsBefore) break;
+    if (backend_.Now() >= limit) break;
+    limit = WakeBy(limit);
+  }
   // A sleep that ran out with nothing happening, in a loop that draws nothing, will be
   // followed by the same again: the next one may be long.
   standingStill_ = eventsSeen_ == eventsBefore;
@@ -348,6 +379,8 @@ void Platform::Taped(TapeEntry entry) {
 }
 
 void Platform::PlayTape(TapePlayer* player, bool paced, std::function<void()> beforeEntry) {
+  // The tape moves the pointer from now on; the player's last move is where it starts.
+  HandHeldPointer();
   player_ = player;
   paced_ = paced;
   beforeEntry_ = std::move(beforeEntry);
@@ -535,13 +568,23 @@ void Platform::KeyTyped(PcKey key) {
 }
 
 void Platform::MouseMoved(int x, int y) {
-  ++eventsSeen_;
-  if (options_.mouseInstalled && player_ == nullptr) mouse_.PlayerMoved(x, y);
+  if (!options_.mouseInstalled || player_ != nullptr) {
+    ++eventsSeen_;
+    return;
+  }
+  // Changed: docs/decisions.md#pointer-once-a-frame
+  mouse_.HoldMove(x, y);
+  ++movesHeld_;
+  HandDuePointer();
 }
 
 void Platform::MouseButtons(int buttons) {
   ++eventsSeen_;
-  if (options_.mouseInstalled && player_ == nullptr) mouse_.PlayerButtons(buttons);
+  if (options_.mouseInstalled && player_ == nullptr) {
+    // A press or a release is never held, and comes with the pointer where it is.
+    HandHeldPointer();
+    mouse_.PlayerButtons(buttons);
+  }
 }
 
 void Platform::QuitRequested() {

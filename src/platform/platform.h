@@ -44,6 +44,14 @@ struct IdleCount {
   friend bool operator==(const IdleCount&, const IdleCount&) = default;
 };
 
+// What becomes of the pointer's latest position: handed to the game now, or held until
+// `wakeBy`; neither when the pointer has not moved since the last position handed.
+struct PointerHanding {
+  bool handNow = false;
+  std::optional<Nanos> wakeBy;
+  friend bool operator==(const PointerHanding&, const PointerHanding&) = default;
+};
+
 struct PlatformOptions {
   // When set, the random source is seeded with this value whatever the game passes.
   std::optional<double> seed;
@@ -66,6 +74,12 @@ class Platform final : public EventSink {
   // The longest idle sleep while the screen keeps changing (an animation runs at the pace of
   // its polls).
   static constexpr Nanos kFrameTime = kSecond / 60;
+  // The game is handed a new pointer position at most once a frame, whatever the mouse's
+  // report rate: a move sooner than a frame after the last position handed is held until a
+  // frame has passed, and a pointer that stood still for a frame hands its first move at
+  // once. `lastHanded` is when a position was last handed (none yet: never).
+  // Changed: docs/decisions.md#pointer-once-a-frame
+  static PointerHanding HandPointer(std::optional<Nanos> lastHanded, Nanos now, bool moveHeld);
   // A clock tick and the pointer moving elsewhere change two parts of the picture; more
   // parts than this are presented as the one rectangle around them, as a display's round
   // trips for many small updates would cost more than the pixels between them.
@@ -183,6 +197,9 @@ class Platform final : public EventSink {
   void Steer(PcKey key);
   // The latest a sleep may last, at most `limit`.
   Nanos WakeBy(Nanos limit);
+  // Hands the held pointer position when it is due; HandHeldPointer hands it whether or not.
+  void HandDuePointer();
+  void HandHeldPointer();
   // Presents and sleeps until an event, the next tick or `deadline`.
   void Idle(Nanos deadline);
   Shown CurrentShown() const;
@@ -202,6 +219,10 @@ class Platform final : public EventSink {
   std::string lostDisplay_;
   int idleCalls_ = 0;
   std::optional<MouseRegisters> lastRead_;
+  // When the player's pointer position was last handed to the driver, and how many moves
+  // were held so far (handed or not yet): a sleep that only such a move ended sleeps on.
+  std::optional<Nanos> pointerHandedAt_;
+  std::uint64_t movesHeld_ = 0;
   std::uint64_t eventsSeen_ = 0;
   // Events seen when the last input call finished: any since then are news to the count.
   std::uint64_t eventsAtLastCall_ = 0;

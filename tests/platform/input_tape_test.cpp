@@ -250,6 +250,42 @@ TEST_F(TapedPlatform, AQuitRequestIsTapedAndRaisedAgainWhereItCame) {
   source.CheckFinished();
 }
 
+// A tape may hold readings closer together than a frame, as a recording made before the
+// pointer was handed once a frame does: each one is handed as it is, at its own pace or at
+// once, and the watcher's own mouse moves nothing.
+TEST(TapedReadings, ReadingsCloserThanAFramePlayBackEachAsRecorded) {
+  Tape tape;
+  const TapeEntry readings[] = {Read(0, 10, 10), Read(0, 11, 10), Read(0, 13, 12),
+                                Read(kLeftButton, 13, 12), Read(0, 14, 12)};
+  Nanos elapsed = 0;
+  for (TapeEntry e : readings) {
+    e.elapsed = elapsed += kSecond / 1000;
+    tape.entries.push_back(e);
+  }
+  for (bool paced : {false, true}) {
+    FakeBackend backend;
+    Platform platform(backend);
+    platform.SetMode(11);
+    platform.MouseMoved(300, 200);  // the watcher's pointer, before and during the playback
+    platform.MouseMoved(301, 200);
+    TapePlayer player(tape);
+    platform.PlayTape(&player, paced);
+    backend.onWait = [](EventSink& sink) {
+      sink.MouseMoved(302, 201);
+      return false;
+    };
+    for (std::size_t i = 0; i < tape.entries.size(); ++i) {
+      MouseRegisters read{3, 0, 0, 0};
+      platform.MouseInterrupt(read);
+      const TapeEntry& e = tape.entries[i];
+      EXPECT_EQ(read.bx, e.buttons) << "reading " << i << (paced ? ", paced" : "");
+      EXPECT_EQ(read.cx, e.x) << "reading " << i << (paced ? ", paced" : "");
+      EXPECT_EQ(read.dx, e.y) << "reading " << i << (paced ? ", paced" : "");
+    }
+    EXPECT_NO_THROW(player.CheckFinished()) << (paced ? "paced" : "at once");
+  }
+}
+
 // Watching: the tape's next input comes when its time has come at the playback's speed; +
 // and - double and halve the speed, Space holds the playback until it is typed again, and
 // Esc leaves as closing the window does.

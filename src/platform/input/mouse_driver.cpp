@@ -8,6 +8,9 @@ namespace vardeks {
 void MouseDriver::SetScreen(int width, int height) {
   width_ = width;
   height_ = height;
+  // A move held from the screen before is in its coordinates: it is brought in as the moves
+  // that came before the switch are, and confined with them.
+  HandHeldMove();
   LiftLimits();
   Confine();
 }
@@ -52,6 +55,10 @@ void MouseDriver::Call(MouseRegisters& r) {
       r.dx = static_cast<std::int16_t>(y_);
       break;
     case kPlace:
+      // The placed pointer stands where the game put it: a move held from before is older
+      // than the placement and would take it back.
+      // Changed: docs/decisions.md#pointer-once-a-frame
+      heldMove_.reset();
       x_ = r.cx;
       y_ = r.dx;
       Confine();
@@ -80,6 +87,17 @@ void MouseDriver::PlayerMoved(int x, int y) {
   x_ = x;
   y_ = y;
   Confine();
+}
+
+void MouseDriver::HoldMove(int x, int y) {
+  heldMove_ = PointerPosition{x, y};
+}
+
+bool MouseDriver::HandHeldMove() {
+  if (!heldMove_) return false;
+  PlayerMoved(heldMove_->x, heldMove_->y);
+  heldMove_.reset();
+  return true;
 }
 
 void MouseDriver::PlayerButtons(int buttons) {

@@ -60,8 +60,14 @@ class MouseDriver {
   void SetPointerPlaceable(bool placeable) { pointerPlaceable_ = placeable; }
   bool PointerPlaceable() const { return pointerPlaceable_; }
 
-  // What the player does with the mouse.
+  // What the player does with the mouse. A move reaches the next read at once; a held one
+  // waits until it is handed, and only the latest held position is kept, so that a mouse
+  // reporting many times a frame hands the game where it got to, not every step of the way.
   void PlayerMoved(int x, int y);
+  void HoldMove(int x, int y);
+  bool MoveHeld() const { return heldMove_.has_value(); }
+  // The held position becomes the driver's; false when none was held.
+  bool HandHeldMove();
   void PlayerButtons(int buttons);
 
   int X() const { return x_; }
@@ -94,6 +100,7 @@ class MouseDriver {
   int minY_ = 0;
   int maxY_ = 199;
   std::optional<PointerPosition> placement_;
+  std::optional<PointerPosition> heldMove_;
   bool pointerPlaceable_ = true;
 };
 
