@@ -1,9 +1,11 @@
 // vardeks-replay-bench: what recording costs and how large replays are. Plays the whole game
-// headless, driven by a player who moves the mouse between cells (a second's motion read 30
-// times, every three seconds) and clicks, in "Trebolmasky", where a click marks and no bomb
-// ends the game: a Beginner game of a minute and a Professional game of ten, each abandoned
-// with Esc at the end. Each is played with replays kept and without; the CPU time of both and
-// the size of the replay left are printed, with PASS or FAIL against the sizes aimed at.
+// headless, driven by a player who moves the mouse between cells (a second's motion every
+// three seconds) and clicks, in "Trebolmasky", where a click marks and no bomb ends the game:
+// a Beginner game of a minute and a Professional game of ten, each abandoned with Esc at the
+// end, with the mouse reporting 30 times a second evenly, and 125 and 1000 times a second
+// with the hand speeding up and slowing down. Each is played with replays kept and without;
+// the CPU time of both and the size of the replay left are printed, with PASS or FAIL against
+// the sizes aimed at.
 
 #include <stdlib.h>
 #include <time.h>
@@ -166,15 +168,17 @@ int main() {
   };
   const Game games[] = {{"Beginner, one minute", 0, 60, 2 * 1024},
                         {"Professional, ten minutes", 3, 600, 64 * 1024}};
-  // How the player's mouse is read: as the first replays were measured, and as a real mouse
-  // reports (125 times a second, the hand speeding up and slowing down).
+  // How the player's mouse is read: as the first replays were measured, and as real mice
+  // report (125 times a second for a common one, 1000 for a gaming one), the hand speeding up
+  // and slowing down; the platform hands the game at most one new position a frame.
   struct Mouse {
     const char* name;
     int reports;
     bool eased;
   };
   const Mouse mice[] = {{"30 reports a second, evenly", 30, false},
-                        {"125 reports a second, eased", 125, true}};
+                        {"125 reports a second, eased", 125, true},
+                        {"1000 reports a second, eased", 1000, true}};
   bool pass = true;
   for (const Mouse& mouse : mice) {
     std::printf("mouse moving %s:\n", mouse.name);
