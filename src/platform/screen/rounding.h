@@ -13,6 +13,18 @@ namespace vardeks {
 // From here on every double is a whole number.
 inline constexpr double kAllWhole = 4503599627370496.0;  // 2^52
 
+#if defined(__wasm__)
+
+// The web page's machine rounds by an instruction of its own each.
+inline double NearestWhole(double x) {
+  return std::nearbyint(x);
+}
+inline double WholeAtOrAbove(double x) {
+  return std::ceil(x);
+}
+
+#else
+
 // The nearest whole number, a half to the even one: std::nearbyint in the default rounding
 // mode.
 inline double NearestWhole(double x) {
@@ -35,5 +47,7 @@ inline double WholeAtOrAbove(double x) {
   if (static_cast<double>(whole) < x) ++whole;
   return whole == 0 ? std::copysign(0.0, x) : static_cast<double>(whole);
 }
+
+#endif
 
 }  // namespace vardeks
