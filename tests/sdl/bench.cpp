@@ -480,12 +480,13 @@ class WholeRun {
 
   bool Started() const { return window_.has_value(); }
 
-  // The screens' keys, each screen given the time the long run gives it to come up; then the
-  // pointer into the window on "Custom", over "Exit" and a click there.
+  // The screens' keys, each screen given the time the long run gives it to come up and
+  // settle (a lost game's blast is over by then, as a player would see it); then the pointer
+  // into the window on "Custom", over "Exit" and a click there.
   void Play(const std::vector<GameScreen>& screens) {
     for (const GameScreen& screen : screens) {
       typist_.Type(screen.keys);
-      std::this_thread::sleep_for(kScreenChange);
+      std::this_thread::sleep_for(kScreenChange + kSettle);
     }
     for (int item : {kCustomItem, kCustomItem + 2}) {
       PointerPosition spot = MenuItemSpot(*window_, item);
@@ -502,8 +503,12 @@ class WholeRun {
     if (!Started()) return std::nullopt;
     // The bare window has no menu: the click was its last input, and it is asked to quit.
     if (!game_) process_->Signal(SIGTERM);
-    if (process_->Wait(10s) != 0) {
-      problem = program_.name + " did not end with status 0 at the end of its whole run";
+    std::optional<int> status = process_->Wait(10s);
+    if (status != 0) {
+      problem = program_.name + " did not end with status 0 at the end of its whole run (" +
+                (status ? "status " + std::to_string(*status) : std::string("still running")) + ")";
+      if (std::string error = process_->ErrorOutput(); !error.empty())
+        problem += ": " + error.substr(0, error.find('\n'));
       return std::nullopt;
     }
     if (game_ &&
