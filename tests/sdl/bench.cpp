@@ -47,7 +47,7 @@ using namespace std::chrono_literals;
 
 constexpr Size kDesktop{1600, 1200};
 constexpr int kStartUps = 21;
-constexpr int kWholeRuns = 7;
+constexpr int kWholeRuns = 9;
 constexpr auto kWaiting = 10s;
 // Long enough for a program to settle into standing still after what it was last given.
 constexpr auto kSettle = 1500ms;
@@ -480,13 +480,14 @@ class WholeRun {
 
   bool Started() const { return window_.has_value(); }
 
-  // The screens' keys, each screen given the time the long run gives it to come up and
-  // settle (a lost game's blast is over by then, as a player would see it); then the pointer
-  // into the window on "Custom", over "Exit" and a click there.
+  // The screens' keys, each screen given the time the long run gives it to come up, a lost
+  // game's the time for its blast to die down as well; then the pointer into the window on
+  // "Custom", over "Exit" and a click there.
   void Play(const std::vector<GameScreen>& screens) {
     for (const GameScreen& screen : screens) {
       typist_.Type(screen.keys);
-      std::this_thread::sleep_for(kScreenChange + kSettle);
+      bool animated = screen.motion == GameScreen::Motion::kAnimated;
+      std::this_thread::sleep_for(animated ? kScreenChange + kSettle : kScreenChange);
     }
     for (int item : {kCustomItem, kCustomItem + 2}) {
       PointerPosition spot = MenuItemSpot(*window_, item);
