@@ -55,7 +55,7 @@ std::uint64_t Bits(double x) {
   return bits;
 }
 
-// The roundings the ellipse takes instead of the maths library's must give the library's
+// The roundings the game takes instead of the maths library's must give the library's
 // results bit for bit: halves both ways, the sign of a zero, the ends of the exact range,
 // values with no fraction left, infinities and NaN.
 TEST(Rounding, GivesWhatTheMathsLibraryGives) {
@@ -92,9 +92,11 @@ TEST(Rounding, GivesWhatTheMathsLibraryGives) {
     SCOPED_TRACE(::testing::Message() << "x " << v << " (" << std::hexfloat << v << ")");
     EXPECT_EQ(Bits(NearestWhole(v)), Bits(std::nearbyint(v)));
     EXPECT_EQ(Bits(WholeAtOrAbove(v)), Bits(std::ceil(v)));
+    EXPECT_EQ(Bits(WholeAtOrBelow(v)), Bits(std::floor(v)));
   }
   EXPECT_TRUE(std::isnan(NearestWhole(std::nan(""))));
   EXPECT_TRUE(std::isnan(WholeAtOrAbove(std::nan(""))));
+  EXPECT_TRUE(std::isnan(WholeAtOrBelow(std::nan(""))));
 }
 
 struct AxisCase {

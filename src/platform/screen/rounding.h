@@ -1,7 +1,7 @@
 #pragma once
 // Rounding to whole numbers without the maths library. The game's first call of one of its
-// functions, when the first mark is drawn, looks the name up in the library's tables and
-// maps a page of its code, each with its neighbours: some 120 kB of memory that the game
+// functions (when the first mark is drawn, say) looks the name up in the library's tables
+// and maps a page of its code, each with its neighbours: some 120 kB of memory that the game
 // then holds to its end for a few roundings. Both give what the library's functions give,
 // for every value, the sign of a zero included.
 
@@ -21,6 +21,9 @@ inline double NearestWhole(double x) {
 }
 inline double WholeAtOrAbove(double x) {
   return std::ceil(x);
+}
+inline double WholeAtOrBelow(double x) {
+  return std::floor(x);
 }
 
 #else
@@ -45,6 +48,14 @@ inline double WholeAtOrAbove(double x) {
   if (!(x > -kAllWhole && x < kAllWhole)) return x;
   auto whole = static_cast<std::int64_t>(x);
   if (static_cast<double>(whole) < x) ++whole;
+  return whole == 0 ? std::copysign(0.0, x) : static_cast<double>(whole);
+}
+
+// The greatest whole number not above x: std::floor.
+inline double WholeAtOrBelow(double x) {
+  if (!(x > -kAllWhole && x < kAllWhole)) return x;
+  auto whole = static_cast<std::int64_t>(x);
+  if (static_cast<double>(whole) > x) --whole;
   return whole == 0 ? std::copysign(0.0, x) : static_cast<double>(whole);
 }
 
