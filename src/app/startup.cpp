@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <cmath>
 #include <exception>
 
 #include "app/main_loop.h"
@@ -8,6 +7,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "platform/screen/rounding.h"
 #include "records/records_file.h"
 
 namespace vardeks {
@@ -38,7 +38,7 @@ void BuildCellImages(Game& g) {
     Word(g.blankImage, word) = 0;
     Word(g.solidImage, word) = static_cast<std::int16_t>(0xFFFF);
     double r = g.platform.Rnd();
-    Word(g.noiseImage, word) = static_cast<std::int16_t>(std::floor(r * 65536) - 32768);
+    Word(g.noiseImage, word) = static_cast<std::int16_t>(WholeAtOrBelow(r * 65536) - 32768);
   }
 }
 

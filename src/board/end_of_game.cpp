@@ -6,7 +6,6 @@
 #include "board/end_of_game.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "board/cell_geometry.h"
@@ -45,13 +44,19 @@ constexpr double kBlastPause = 1.0 / 30;
 // Each frame costs two wake-ups, its own and the display's answer to its present: at this
 // pace a lost game that waits wakes less than once a second.
 constexpr double kSlowestPause = 2.5;
+// Past the slowest pace.
+constexpr int kDoublingsToSlowest = 8;
+static_assert(kBlastPause * (1 << kDoublingsToSlowest) > kSlowestPause);
 
 }  // namespace
 
 // Changed: docs/decisions.md#explosion-pace
 double ExplosionPause(int frame) {
   if (frame < kBlastFrames) return kBlastPause;
-  return std::min(std::ldexp(kBlastPause, frame - kBlastFrames + 1), kSlowestPause);
+  // Doubled with every frame by a power of two, which is exact: as ldexp() gives it, without
+  // the maths library's pages for one call (see platform/screen/rounding.h).
+  int doublings = std::min(frame - kBlastFrames + 1, kDoublingsToSlowest);
+  return std::min(kBlastPause * static_cast<double>(1 << doublings), kSlowestPause);
 }
 
 void TurnNoise(CellImage& noise) {

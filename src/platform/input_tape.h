@@ -25,24 +25,27 @@ enum class TapeCall : std::uint8_t {
   kTimer,  // the seconds since midnight
 };
 
-// One call that handed the game something new, after `quiet` calls that did not.
+// One call that handed the game something new, after `quiet` calls that did not. The
+// members stand widest first, so that no padding comes between them: a game's tape holds
+// one of these for every change of the mouse, thousands in a long game.
 struct TapeEntry {
-  std::uint32_t quiet = 0;
   // Since the tape began, for watching it at its own pace.
   Nanos elapsed = 0;
-  TapeCall call = TapeCall::kKey;
+  std::uint32_t quiet = 0;
   // Clock ticks that ran during the call.
   std::int32_t ticks = 0;
-  std::optional<PcKey> key;  // kKey
+  std::int32_t hundredths = 0;  // kTimer
   // kMouse: the buttons (bx) and the position (cx, dx) read.
   std::int16_t buttons = 0;
   std::int16_t x = 0;
   std::int16_t y = 0;
-  std::int32_t hundredths = 0;  // kTimer
+  std::optional<PcKey> key;  // kKey
+  TapeCall call = TapeCall::kKey;
   // The call raised a quit request (the window was closed) instead of answering.
   bool quit = false;
   friend bool operator==(const TapeEntry&, const TapeEntry&) = default;
 };
+static_assert(sizeof(TapeEntry) == 32, "a member was put where it leaves a gap");
 
 struct Tape {
   std::vector<TapeEntry> entries;

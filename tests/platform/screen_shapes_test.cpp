@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/screen/rounding.h"
 #include "platform/screen/screen.h"
 
 namespace vardeks {
@@ -43,6 +47,56 @@ Extent LitExtent(const Screen& screen) {
     ++e.lit;
   }
   return e;
+}
+
+std::uint64_t Bits(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// The roundings the game takes instead of the maths library's must give the library's
+// results bit for bit: halves both ways, the sign of a zero, the ends of the exact range,
+// values with no fraction left, infinities and NaN.
+TEST(Rounding, GivesWhatTheMathsLibraryGives) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -1.5,
+                                2.5,
+                                -2.5,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                1e-9,
+                                -1e-9,
+                                std::nextafter(1.0, 2.0),
+                                std::nextafter(1.0, 0.0),
+                                std::nextafter(-1.0, 0.0),
+                                kAllWhole - 0.5,
+                                -(kAllWhole - 0.5),
+                                kAllWhole,
+                                kAllWhole + 1,
+                                -kAllWhole,
+                                1e300,
+                                -1e300,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                inf,
+                                -inf};
+  for (int eighths = -80; eighths <= 80; ++eighths)
+    values.push_back(eighths / 8.0);
+  for (double v : values) {
+    SCOPED_TRACE(::testing::Message() << "x " << v << " (" << std::hexfloat << v << ")");
+    EXPECT_EQ(Bits(NearestWhole(v)), Bits(std::nearbyint(v)));
+    EXPECT_EQ(Bits(WholeAtOrAbove(v)), Bits(std::ceil(v)));
+    EXPECT_EQ(Bits(WholeAtOrBelow(v)), Bits(std::floor(v)));
+  }
+  EXPECT_TRUE(std::isnan(NearestWhole(std::nan(""))));
+  EXPECT_TRUE(std::isnan(WholeAtOrAbove(std::nan(""))));
+  EXPECT_TRUE(std::isnan(WholeAtOrBelow(std::nan(""))));
 }
 
 struct AxisCase {

@@ -1,5 +1,5 @@
-// vardeks-bench [--shots DIR]: the game itself, the probe and a bare SDL window written in C,
-// under Xvfb, side by side in one run.
+// vardeks-bench [--shots DIR | --start-up | --whole-run]: the game itself, the probe and a bare SDL
+// window written in C, under Xvfb, side by side in one run.
 //
 // Every program: the start-up to the first presented frame and the peak memory by then, each
 // the median of its start-ups on one display, with the quartiles; the game twice, in a new
@@ -10,11 +10,14 @@
 // end-of-game wait after a lost and after a won game) and measured in each while it waits;
 // the key to frame is taken during play. Back at the level menu, the mouse to frame is taken
 // with motions that change its selection, and the cost of waiting while the left button holds
-// "Exit" chosen and a key waits that the wait for the release does not read. Each aim is
-// checked and printed as PASS or FAIL; the exit status is 1 when any aim failed or a
+// "Exit" chosen and a key waits that the wait for the release does not read. Last, the peak
+// memory over the whole run, the median of several: the game through the same screens
+// without the waits, to its exit's save, beside the bare window given the same keys. Each
+// aim is checked and printed as PASS or FAIL; the exit status is 1 when any aim failed or a
 // measurement could not be made.
 //
 // With --shots DIR the game's window is saved as DIR/NN-screen.ppm at every screen it reaches.
+// --start-up and --whole-run measure one of the two parts alone.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -44,6 +47,7 @@ using namespace std::chrono_literals;
 
 constexpr Size kDesktop{1600, 1200};
 constexpr int kStartUps = 21;
+constexpr int kWholeRuns = 9;
 constexpr auto kWaiting = 10s;
 // Long enough for a program to settle into standing still after what it was last given.
 constexpr auto kSettle = 1500ms;
@@ -164,6 +168,14 @@ Waiting MeasureWaiting(pid_t pid) {
   double seconds = Seconds(Clock::now() - start);
   return {100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds,
           static_cast<double>(after.sleeps - before.sleeps) / seconds};
+}
+
+// The peak that the preloaded library wrote at a program's exit, in MB.
+std::optional<double> PeakMegabytes(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  long kilobytes = 0;
+  if (!(in >> kilobytes) || kilobytes <= 0) return std::nullopt;
+  return static_cast<double>(kilobytes) / 1024.0;
 }
 
 // How a program's first frame is recognised on the screen.
@@ -428,6 +440,103 @@ std::vector<GameScreen> GameScreens() {
   };
 }
 
+EnvChanges Env(const XServer& server, const Program& program) {
+  EnvChanges env = server.Env();
+  env.insert(program.env.begin(), program.env.end());
+  return env;
+}
+
+// Where the desktop pointer stands over the level menu's item, at the spot the menu puts
+// the driver's pointer on (x 320, y 24 a line of the 640 x 200 text-mode coordinates).
+PointerPosition MenuItemSpot(ViewRect window, int item) {
+  return {window.x + (2 * 320 + 1) * window.width / (2 * 640),
+          window.y + (2 * 24 * item + 1) * window.height / (2 * 200)};
+}
+
+// "Custom" in the level menu, where the game's screens leave it; "Options..." and "Exit"
+// follow.
+constexpr int kCustomItem = 5;
+
+// One whole run of a program on a display of its own, in a folder of its own: started and
+// waited for on the thread that makes it, played on another, finished on the first.
+class WholeRun {
+ public:
+  WholeRun(const Program& program, bool game)
+      : program_(program), game_(game), server_(kDesktop), typist_(server_) {
+    if (game_) WriteRecordsFile(folder_.Path() / "vardeks.rec", true);
+    if (!typist_.Ready()) {
+      problem = "no keyboard for the whole run of " + program_.name;
+      return;
+    }
+    // As in the long run: only the keys steer the menus until the pointer comes to "Exit".
+    typist_.MovePointer(0, 0);
+    EnvChanges env = Env(server_, program_);
+    env["LD_PRELOAD"] = VARDEKS_PEAK_AT_EXIT;
+    env["VARDEKS_PEAK_FILE"] = PeakFile();
+    process_ = StartIn(folder_.Path(), program_.argv, env);
+    window_ = AwaitFirstFrame(server_, program_.title, program_.firstFrame, *process_);
+    if (!window_) problem = program_.name + " showed no first frame in its whole run";
+  }
+
+  bool Started() const { return window_.has_value(); }
+
+  // The screens' keys, each screen given the time the long run gives it to come up, a lost
+  // game's the time for its blast to die down as well; then the pointer into the window on
+  // "Custom", over "Exit" and a click there.
+  void Play(const std::vector<GameScreen>& screens) {
+    for (const GameScreen& screen : screens) {
+      typist_.Type(screen.keys);
+      bool animated = screen.motion == GameScreen::Motion::kAnimated;
+      std::this_thread::sleep_for(animated ? kScreenChange + kSettle : kScreenChange);
+    }
+    for (int item : {kCustomItem, kCustomItem + 2}) {
+      PointerPosition spot = MenuItemSpot(*window_, item);
+      typist_.MovePointer(spot.x, spot.y);
+      std::this_thread::sleep_for(300ms);
+    }
+    typist_.Button(1, true);
+    std::this_thread::sleep_for(100ms);
+    typist_.Button(1, false);
+  }
+
+  // The peak in MB over the process's whole life, or nothing when the run went wrong.
+  std::optional<double> Finish() {
+    if (!Started()) return std::nullopt;
+    // The bare window has no menu: the click was its last input, and it is asked to quit.
+    if (!game_) process_->Signal(SIGTERM);
+    std::optional<int> status = process_->Wait(10s);
+    if (status != 0) {
+      problem = program_.name + " did not end with status 0 at the end of its whole run (" +
+                (status ? "status " + std::to_string(*status) : std::string("still running")) + ")";
+      if (std::string error = process_->ErrorOutput(); !error.empty())
+        problem += ": " + error.substr(0, error.find('\n'));
+      return std::nullopt;
+    }
+    if (game_ &&
+        !std::filesystem::exists(folder_.Path() / "vardeks-replays" / "last-game.replay")) {
+      problem = "the game's whole run kept no replay of its last game";
+      return std::nullopt;
+    }
+    std::optional<double> peak = PeakMegabytes(PeakFile());
+    if (!peak) problem = program_.name + " left no figure of its peak at the end of its whole run";
+    return peak;
+  }
+
+  std::string problem;
+
+ private:
+  // Beside the folder it starts in, so that nothing of its own is in the way.
+  std::filesystem::path PeakFile() const { return folder_.Path().string() + ".peak"; }
+
+  const Program& program_;
+  bool game_;
+  XServer server_;
+  Typist typist_;
+  Folder folder_;
+  std::unique_ptr<Process> process_;
+  std::optional<ViewRect> window_;
+};
+
 class Bench {
  public:
   Bench(Program game, std::vector<Program> others, std::optional<std::filesystem::path> shots)
@@ -508,8 +617,8 @@ class Bench {
         bare.name.c_str());
     for (const StartUp& startUp : startUps_) {
       if (startUp.program != 0) continue;
-      met = StartUpAim("first frame, " + startUp.name, startUp.frameMs, bare.frameMs) && met;
-      met = StartUpAim("peak memory by then, " + startUp.name, startUp.megabytes, bare.megabytes) &&
+      met = RatioAim("first frame, " + startUp.name, startUp.frameMs, bare.frameMs) && met;
+      met = RatioAim("peak memory by then, " + startUp.name, startUp.megabytes, bare.megabytes) &&
             met;
     }
     // The window layer alone, for telling its share from the game's.
@@ -520,6 +629,63 @@ class Bench {
                   Median(probe.megabytes) / Median(bare.megabytes));
     }
     return met;
+  }
+
+  // What went wrong on the way; false when anything did.
+  bool PrintProblems() const {
+    for (const std::string& problem : problems_) {
+      std::printf("  FAIL: %s\n", problem.c_str());
+    }
+    return problems_.empty();
+  }
+
+  // The whole runs' peaks and their aim; false when it was missed.
+  bool PrintWholeRuns() const {
+    std::printf(
+        "\nwhole run, %d rounds, the game and %s together on two displays: peak memory "
+        "(MB), the median with its quartiles\n",
+        kWholeRuns, programs_[Bare()].name.c_str());
+    for (const auto& [name, peaks] : {std::pair{programs_[0].name, &wholeRuns_.game},
+                                      std::pair{programs_[Bare()].name, &wholeRuns_.bare}}) {
+      Spread spread = SpreadOf(*peaks);
+      std::printf("  %-24s %.2f (%.2f - %.2f)\n", name.c_str(), spread.median, spread.lower,
+                  spread.upper);
+    }
+    bool whole = wholeRuns_.game.size() == static_cast<std::size_t>(kWholeRuns);
+    return RatioAim("peak memory, whole run", whole ? wholeRuns_.game : std::vector<double>{},
+                    wholeRuns_.bare);
+  }
+
+  // The whole run again and again, without its waits and measurements: the game through
+  // every screen of the long run below at a quick player's pace, then "Exit" clicked, which
+  // saves the records file and keeps the replay of its last game; at the same time, on a
+  // display of its own, the bare window given the same keys and pointer motions, then asked
+  // to quit. Both peaks are the kernel's count at the end of the process, so that whatever
+  // it does on its way out counts too.
+  void MeasureWholeRuns() {
+    std::vector<GameScreen> screens = GameScreens();
+    const std::size_t measured[] = {0, Bare()};
+    for (int round = 0; round < kWholeRuns; ++round) {
+      std::vector<std::unique_ptr<WholeRun>> runs;
+      for (std::size_t program : measured)
+        runs.push_back(std::make_unique<WholeRun>(programs_[program], program == 0));
+      std::vector<std::thread> players;
+      for (auto& run : runs) {
+        if (run->Started()) players.emplace_back([&run, &screens] { run->Play(screens); });
+      }
+      for (std::thread& player : players)
+        player.join();
+      std::vector<std::optional<double>> peaks;
+      for (auto& run : runs)
+        peaks.push_back(run->Finish());
+      for (auto& run : runs) {
+        if (!run->problem.empty()) problems_.push_back(run->problem);
+      }
+      if (peaks[0] && peaks[1]) {
+        wholeRuns_.game.push_back(*peaks[0]);
+        wholeRuns_.bare.push_back(*peaks[1]);
+      }
+    }
   }
 
   // The probe and the bare windows wait at once, each on its own display; then each gets its
@@ -556,9 +722,9 @@ class Bench {
             MeasureKeys(*servers[i], typist, XK_a, windows[i]->x + programs_[i + 1].marker.x,
                         windows[i]->y + programs_[i + 1].marker.y);
       }
-      figures.peakMegabytes = StatusField(processes[i]->Pid(), "VmHWM") / 1024.0;
       figures.threads = static_cast<int>(StatusField(processes[i]->Pid(), "Threads"));
       processes[i]->Signal(SIGTERM);
+      figures.peakMegabytes = StatusField(processes[i]->Pid(), "VmHWM") / 1024.0;
       processes[i]->Wait(5s);
     }
   }
@@ -650,7 +816,7 @@ class Bench {
     for (const Program& program : programs_)
       std::printf("%18s", program.name.c_str());
     std::printf("\n");
-    Row("peak memory, whole run (MB)", "%18.1f", [](const Figures& f) { return f.peakMegabytes; });
+    Row("peak memory (MB)", "%18.1f", [](const Figures& f) { return f.peakMegabytes; });
     Row("threads", "%18.0f",
         [](const Figures& f) { return std::optional<double>(static_cast<double>(f.threads)); });
     Row("waiting CPU (% of a core)", "%18.3f", [](const Figures& f) {
@@ -731,17 +897,12 @@ class Bench {
     std::optional<double> held = game.held ? std::optional(game.held->cpuPercent) : std::nullopt;
     aim("CPU, a button held with a key waiting", held, "%", held && *held < kCpuAimPercent,
         "under 0.1 % of a core");
-    auto ratio = [](std::optional<double> a, std::optional<double> b) -> std::optional<double> {
-      if (!a || !b || *b <= 0) return std::nullopt;
-      return *a / *b;
-    };
-    std::optional<double> memory = ratio(game.peakMegabytes, bare.peakMegabytes);
-    aim("peak memory, whole run, against " + programs_[Bare()].name, memory, "x",
-        memory && *memory <= kRatioAim, "at most 1.05 x");
-    for (const std::string& problem : problems_) {
-      std::printf("  FAIL: %s\n", problem.c_str());
+    if (game.peakMegabytes && bare.peakMegabytes) {
+      std::printf("  (this run's peak memory against %s: %.3f x; the aim is the whole runs')\n",
+                  programs_[Bare()].name.c_str(), *game.peakMegabytes / *bare.peakMegabytes);
     }
-    allMet = allMet && problems_.empty();
+    allMet = PrintWholeRuns() && allMet;
+    allMet = PrintProblems() && allMet;
     std::printf("\n%s\n", allMet ? "every aim met" : "some aims were missed");
     return allMet;
   }
@@ -757,10 +918,10 @@ class Bench {
   }
 
   // The ratio of the game's figure to the bare window's in each round, the two started one
-  // soon after the other; the median of those, printed with its quartiles and its aim. False
-  // when it was missed or a figure is missing.
-  static bool StartUpAim(const std::string& what, const std::vector<double>& game,
-                         const std::vector<double>& bare) {
+  // soon after the other or together; the median of those, printed with its quartiles and its aim.
+  // False when it was missed or a figure is missing.
+  static bool RatioAim(const std::string& what, const std::vector<double>& game,
+                       const std::vector<double>& bare) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < std::min(game.size(), bare.size()); ++i) {
       if (bare[i] > 0) ratios.push_back(game[i] / bare[i]);
@@ -776,15 +937,6 @@ class Bench {
     std::printf("  %-40s %24s x   aim %-16s %s\n", what.c_str(), figure, "at most 1.05 x",
                 met ? "PASS" : "FAIL");
     return met;
-  }
-  // "Custom" in the level menu, where the last screen leaves it; "Options..." and "Exit"
-  // follow.
-  static constexpr int kCustomItem = 5;
-
-  static EnvChanges Env(const XServer& server, const Program& program) {
-    EnvChanges env = server.Env();
-    env.insert(program.env.begin(), program.env.end());
-    return env;
   }
 
   template <typename Get>
@@ -812,13 +964,6 @@ class Bench {
       return std::nullopt;
     }
     return MeasureKeys(server, typist, XK_d, pixel->x, pixel->y);
-  }
-
-  // Where the desktop pointer stands over the level menu's item, at the spot the menu puts
-  // the driver's pointer on (x 320, y 24 a line of the 640 x 200 text-mode coordinates).
-  static PointerPosition MenuItemSpot(ViewRect window, int item) {
-    return {window.x + (2 * 320 + 1) * window.width / (2 * 640),
-            window.y + (2 * 24 * item + 1) * window.height / (2 * 200)};
   }
 
   // At the level menu on "Custom": the pointer moved a line down and up again changes the
@@ -879,20 +1024,25 @@ class Bench {
   std::vector<std::optional<Waiting>> waited_;
   std::vector<std::string> problems_;
   std::optional<std::filesystem::path> shots_;
+  // The peaks of the whole runs in MB, round by round.
+  struct {
+    std::vector<double> game;
+    std::vector<double> bare;
+  } wholeRuns_;
 };
 
 int Main(int argc, char** argv) {
   std::optional<std::filesystem::path> shots;
-  bool startUpOnly = false;
+  std::string part = argc == 2 ? argv[1] : "";
   if (argc == 3 && std::string(argv[1]) == "--shots") {
     shots = std::filesystem::absolute(argv[2]);
     std::filesystem::create_directories(*shots);
-  } else if (argc == 2 && std::string(argv[1]) == "--start-up") {
-    startUpOnly = true;
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: vardeks-bench [--shots DIR | --start-up]\n");
+  } else if (argc != 1 && part != "--start-up" && part != "--whole-run") {
+    std::fprintf(stderr, "usage: vardeks-bench [--shots DIR | --start-up | --whole-run]\n");
     return 2;
   }
+  // The whole runs drive two displays at once, each from a thread of its own.
+  XInitThreads();
   // The probe shows mode 11 twice over in its 1280 x 960 window; its marker changes with
   // every key. The bare window turns wholly grey or white, so any point will do.
   const DisplayMode& mode = *FindDisplayMode(11);
@@ -918,10 +1068,16 @@ int Main(int argc, char** argv) {
            probeMarker},
       },
       shots);
+  if (part == "--whole-run") {
+    bench.MeasureWholeRuns();
+    bool met = bench.PrintWholeRuns();
+    return bench.PrintProblems() && met ? 0 : 1;
+  }
   bench.MeasureStartUp();
-  if (startUpOnly) return bench.PrintStartUp() ? 0 : 1;
+  if (part == "--start-up") return bench.PrintStartUp() ? 0 : 1;
   bench.MeasureOthers();
   bench.MeasureGame();
+  bench.MeasureWholeRuns();
   return bench.Print() ? 0 : 1;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/screen/rounding.h"
 #include "platform/screen/screen.h"
 
 namespace vardeks {
@@ -32,21 +33,21 @@ struct InsideSet {
   InsideSet(double width, double height)
       : halfWidth(width + 0.5),
         halfHeight(height + 0.5),
-        rows(static_cast<std::int64_t>(std::ceil(halfHeight - kSlack)) - 1) {}
+        rows(static_cast<std::int64_t>(WholeAtOrAbove(halfHeight - kSlack)) - 1) {}
 
   // The farthest inside pixel on row dy counted from the centre, or -1 on a row with none.
   std::int64_t HalfSpan(std::int64_t dy) const {
     if (dy < -rows || dy > rows) return -1;
     double ratio = static_cast<double>(dy) / halfHeight;
     double reach = halfWidth * std::sqrt(std::max(0.0, 1.0 - ratio * ratio));
-    return std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil(reach - kSlack)) - 1, 0);
+    return std::max<std::int64_t>(static_cast<std::int64_t>(WholeAtOrAbove(reach - kSlack)) - 1, 0);
   }
 };
 
 }  // namespace
 
 void Screen::Ellipse(int centreX, int centreY, double radius, double aspect) {
-  double r = std::nearbyint(radius);
+  double r = NearestWhole(radius);
   if (!mode_->Graphics() || !std::isfinite(r) || !std::isfinite(aspect) || r < 0) return;
   double halfWidth = aspect <= 1 ? r : r / aspect;
   double halfHeight = aspect <= 1 ? r * aspect : r;
