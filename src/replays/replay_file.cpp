@@ -15,8 +15,6 @@ namespace vardeks {
 namespace {
 
 constexpr std::string_view kFirstWord = "vardeks-replay";
-// The lines before the ranks: first line, date, level, variant, field, display, start.
-constexpr int kHeadLines = 7;
 constexpr std::int16_t kLargestX = 719;
 constexpr std::int16_t kLargestY = 479;
 constexpr std::int32_t kMostTicks = 100000;
@@ -426,7 +424,6 @@ void ReadMotion(Words& w, std::string_view word, MotionState& state, std::vector
       timing = state.timings[kept];
     } else {
       std::uint64_t ms = bits.Millis();
-      if (ms > std::uint64_t{1} << 40) w.Fail("the motion's milliseconds are out of range");
       std::uint64_t quiet = bits.Gamma() - 1;
       if (quiet > std::numeric_limits<std::uint32_t>::max())
         w.Fail("the motion's quiet calls are out of range");
@@ -608,26 +605,8 @@ std::string WriteReplay(const Replay& r) {
 
 int LineOfEntry(const Replay& r, std::size_t entry) {
   if (!r.lines.ofEntry.empty()) return r.lines.ofEntry[std::min(entry, r.lines.ofEntry.size() - 1)];
-  // The head, the ranks, the outcome, board and input lines, then the input as the writer
-  // lays it out.
-  int line = kHeadLines + static_cast<int>(r.ranks.size()) + 3;
-  const auto& entries = r.tape.entries;
-  bool inMotion = false;
-  std::size_t items = 0;
-  for (std::size_t i = 0; i <= entry && i < entries.size(); ++i) {
-    if (inMotion && IsMotionItem(entries[i])) {
-      if (items == kMotionItemsALine) {
-        ++line;
-        items = 0;
-      }
-      ++items;
-      continue;
-    }
-    ++line;
-    items = 0;
-    inMotion = OpensMotion(entries[i]);
-  }
-  return entry >= entries.size() ? line + 1 : line;
+  // A replay that was never read: its lines as the writer lays them out.
+  return LineOfEntry(ReadReplay(WriteReplay(r)), entry);
 }
 
 Replay ReadReplay(std::string_view text) {

@@ -49,7 +49,7 @@ class Player {
         g_(g),
         downs_(downs),
         end_(static_cast<Nanos>(seconds * kSecond)),
-        kRead(kSecond / reports),
+        read_(kSecond / reports),
         eased_(eased) {}
 
   void OnWait(EventSink& sink) {
@@ -81,19 +81,19 @@ class Player {
     // Three-second cycles: thirty reads of motion to a cell, a click, then stillness.
     Nanos inCycle = (now - started_) % (3 * kSecond);
     if (inCycle < kSecond) {
-      if (inCycle < kRead) {
+      if (inCycle < read_) {
         fromX_ = toX_;
         fromY_ = toY_;
         std::uniform_int_distribution<int> column(1, g_.fieldWidth), row(1, g_.fieldHeight);
         toX_ = g_.originX + g_.cellWidth * column(random_) - g_.cellWidth / 2 - 1;
         toY_ = g_.originY + g_.cellHeight * row(random_) - g_.cellHeight / 2 - 1;
       }
-      double part = std::min(1.0, static_cast<double>(inCycle + kRead) / kSecond);
+      double part = std::min(1.0, static_cast<double>(inCycle + read_) / kSecond);
       // A hand speeds up and slows down on its way.
       if (eased_) part = part * part * part * (10 - 15 * part + 6 * part * part);
       sink.MouseMoved(fromX_ + static_cast<int>((toX_ - fromX_) * part),
                       fromY_ + static_cast<int>((toY_ - fromY_) * part));
-      backend_.AllowTime(kRead);
+      backend_.AllowTime(read_);
     } else if (inCycle < kSecond + kClick) {
       sink.MouseButtons(1);
       backend_.AllowTime(kClick);
@@ -110,7 +110,7 @@ class Player {
   Game& g_;
   int downs_;
   Nanos end_;
-  Nanos kRead;
+  Nanos read_;
   bool eased_;
   int step_ = 0;
   Nanos started_ = 0;
