@@ -25,7 +25,10 @@ class ProbeInTmux : public testing::Test {
     folder_ = mkdtemp(pattern.data());
     report_ = folder_ / "report";
   }
-  ~ProbeInTmux() override { std::filesystem::remove_all(folder_); }
+  ~ProbeInTmux() override {
+    tmux_.reset();
+    std::filesystem::remove_all(folder_);
+  }
 
   void Start(int columns = 100, int rows = 30, const std::string& options = "") {
     tmux_ = std::make_unique<Tmux>(

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -54,8 +55,33 @@ Tmux::Tmux(const std::string& command, int columns, int rows,
       Quote(shell));
 }
 
+namespace {
+
+// Whether any process still belongs to the session: a game told of its hang-up saves the
+// records and its replay before it ends, and the test's folder may be removed only after.
+bool SessionHasProcesses(const std::string& session) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string stat = ReadFile(entry.path() / "stat");
+    // The fields after the command's closing parenthesis: state, parent, group, session.
+    std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end + 1));
+    std::string state, parent, group, id;
+    if (fields >> state >> parent >> group >> id && id == session && state != "Z") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Tmux::~Tmux() {
+  // Each pane's first process leads the session its programs run in.
+  std::istringstream panes(Run("list-panes -a -F '#{pane_pid}'"));
   Run("kill-server");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (std::string session; panes >> session;)
+    while (SessionHasProcesses(session) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 std::string Tmux::Run(const std::string& arguments) {
