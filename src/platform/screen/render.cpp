@@ -17,6 +17,9 @@ constexpr std::array<std::uint32_t, 16> kPalette{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
+// The widest picture of any mode: the text mode's eighty columns of nine pixels.
+constexpr int kWidestFrame = 720;
+
 // The two colours of the graphics modes.
 constexpr std::uint8_t kLit = 15;
 constexpr std::uint8_t kDark = 0;
@@ -93,18 +96,17 @@ void RenderText(const Screen& screen, const Overlay& overlay, PaletteFrame& fram
                         column == screen.CursorColumn();
       const std::uint64_t fgBytes = fg * kEveryByte;
       const std::uint64_t bgBytes = bg * kEveryByte;
+      std::array<std::uint8_t, 16> cell{};
       for (int y = 0; y < font.height; ++y) {
-        std::uint8_t* out =
-            &frame.pixels[static_cast<std::size_t>((row - 1) * font.height + y) * frame.width +
-                          (column - 1) * font.width];
         bool underline = cursorHere && y >= font.height - 2;
         std::uint16_t bits = underline ? std::uint16_t{0xFFFF} : font.Row(code, y);
         // The first eight pixels at once, then the ninth column.
         std::uint64_t lit = LitBytes(static_cast<std::uint8_t>(bits >> 8));
         std::uint64_t eight = (lit & fgBytes) | (~lit & bgBytes);
-        std::memcpy(out, &eight, sizeof eight);
+        std::memcpy(cell.data(), &eight, sizeof eight);
         for (int x = 8; x < font.width; ++x)
-          out[x] = ((bits >> (15 - x)) & 1) ? fg : bg;
+          cell[x] = ((bits >> (15 - x)) & 1) ? fg : bg;
+        frame.Pack((row - 1) * font.height + y, (column - 1) * font.width, font.width, cell.data());
       }
     }
   }
@@ -119,17 +121,27 @@ ViewRect GraphicsCursorRect(const Screen& screen) {
 void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& frame,
                     ViewRect part) {
   const DisplayMode& mode = screen.Mode();
+  std::array<std::uint8_t, kWidestFrame> colours{};
   for (int y = part.y; y < part.y + part.height; ++y) {
     const std::uint8_t* in = screen.PlaneRow(y).data();
-    std::uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * mode.width;
-    for (int x = part.x; x < part.x + part.width; ++x)
-      out[x] = (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark;
+    int x = part.x;
+    int end = part.x + part.width;
+    // A byte of the plane's row at a time where the part holds it whole.
+    for (; x < end && (x % 8 != 0 || x + 8 > end); ++x)
+      colours[x] = (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark;
+    for (; x + 8 <= end; x += 8) {
+      std::uint64_t eight = LitBytes(in[x / 8]) & (kLit * kEveryByte);
+      std::memcpy(&colours[x], &eight, sizeof eight);
+    }
+    for (; x < end; ++x)
+      colours[x] = (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark;
+    frame.Pack(y, part.x, part.width, &colours[part.x]);
   }
   if (overlay.cursorOn && screen.CursorShown()) {
     ViewRect cursor = Meet(GraphicsCursorRect(screen), part);
     for (int y = cursor.y; y < cursor.y + cursor.height; ++y) {
       for (int x = cursor.x; x < cursor.x + cursor.width; ++x) {
-        frame.pixels[static_cast<std::size_t>(y) * mode.width + x] = kLit;
+        frame.Set(x, y, kLit);
       }
     }
   }
@@ -142,16 +154,16 @@ void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& 
     for (int col = 0; col < static_cast<int>(line.size()); ++col) {
       int x = overlay.pointerX + col;
       if (x < part.x || x >= part.x + part.width || line[col] == '.') continue;
-      frame.pixels[static_cast<std::size_t>(y) * mode.width + x] = line[col] == '#' ? kLit : kDark;
+      frame.Set(x, y, line[col] == '#' ? kLit : kDark);
     }
   }
 }
 
-std::size_t LargestFramePixels() {
+std::size_t LargestFrameBytes() {
   std::size_t largest = 0;
   for (int number : {kTextMode, 11, 4, 3, 2}) {
     const DisplayMode& mode = *FindDisplayMode(number);
-    largest = std::max(largest, static_cast<std::size_t>(mode.width) * mode.height);
+    largest = std::max(largest, PaletteFrame::RowBytes(mode.width) * mode.height);
   }
   return largest;
 }
@@ -183,8 +195,8 @@ void RenderFrame(const Screen& screen, const Overlay& overlay, PaletteFrame& fra
   // Room for the largest picture of any mode, taken once: a picture of another size then
   // never leaves the storage of the last one behind beside its own, which is how the two
   // would stay in memory together. What a smaller picture leaves unused is never touched.
-  if (frame.pixels.capacity() < LargestFramePixels()) frame.pixels.reserve(LargestFramePixels());
-  frame.pixels.assign(static_cast<std::size_t>(size.width) * size.height, 0);
+  if (frame.pixels.capacity() < LargestFrameBytes()) frame.pixels.reserve(LargestFrameBytes());
+  frame.pixels.assign(PaletteFrame::RowBytes(size.width) * size.height, 0);
   RenderPart(screen, overlay, frame, {0, 0, size.width, size.height});
 }
 
@@ -195,9 +207,12 @@ void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame) {
 }
 
 Frame ToRgb(const PaletteFrame& frame) {
-  Frame rgb{frame.width, frame.height, std::vector<std::uint32_t>(frame.pixels.size())};
-  for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-    rgb.pixels[i] = kPalette[frame.pixels[i] & 15];
+  Frame rgb{frame.width, frame.height,
+            std::vector<std::uint32_t>(static_cast<std::size_t>(frame.width) * frame.height)};
+  std::uint32_t* out = rgb.pixels.data();
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      *out++ = kPalette[frame.At(x, y)];
   return rgb;
 }
 

@@ -100,6 +100,7 @@ SDL_Surface* Window::Surface() {
         WindowSpanOf(p, p + 1, rect.x, rect.width, picture.width).begin;
   }
   firstColumn_.back() = rect.x + rect.width;
+  row_.resize(static_cast<std::size_t>(std::max(picture.width, 0)));
   whole_ = true;
   return surface;
 }
@@ -127,8 +128,9 @@ SDL_Rect Window::DrawPicture(SDL_Surface* surface, ViewRect part) {
       continue;
     }
     drawnSource = source;
-    const std::uint8_t* line =
-        picture.pixels.data() + static_cast<std::size_t>(source) * picture.width;
+    // The row's colour numbers a byte each, for the runs to be found eight at a time.
+    picture.Unpack(source, firstSource, endSource - firstSource, row_.data() + firstSource);
+    const std::uint8_t* line = row_.data();
     // Runs of one colour, each filled over the window columns its pixels cover: most of a
     // picture is long runs of its background.
     auto* out = reinterpret_cast<std::uint32_t*>(rowAt(y));

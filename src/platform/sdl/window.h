@@ -76,6 +76,8 @@ class Window {
   ViewRect rect_;
   // The first window column of each picture column, and one past the last.
   std::vector<int> firstColumn_;
+  // A row of the picture being drawn, a colour number a byte.
+  std::vector<std::uint8_t> row_;
   // The sixteen colours in the surface's format.
   std::uint32_t format_ = 0;
   std::array<std::uint32_t, 16> colours_{};

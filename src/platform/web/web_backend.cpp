@@ -129,8 +129,7 @@ void PageBackend::Present(const PaletteFrame& frame, std::span<const ViewRect> c
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
       std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
       for (int x = rect.x; x < rect.x + rect.width; ++x)
-        rgba_[row + static_cast<std::size_t>(x)] =
-            colours_[frame.pixels[row + static_cast<std::size_t>(x)] & 15];
+        rgba_[row + static_cast<std::size_t>(x)] = colours_[frame.At(x, y)];
     }
     vardeks_page_put(reinterpret_cast<const std::uint8_t*>(rgba_.data()), frame.width, frame.height,
                      rect.x, rect.y, rect.width, rect.height);
