@@ -124,17 +124,18 @@ void RenderGraphics(const Screen& screen, const Overlay& overlay, PaletteFrame& 
   std::array<std::uint8_t, kWidestFrame> colours{};
   for (int y = part.y; y < part.y + part.height; ++y) {
     const std::uint8_t* in = screen.PlaneRow(y).data();
+    auto colourAt = [in](int x) { return (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark; };
     int x = part.x;
     int end = part.x + part.width;
     // A byte of the plane's row at a time where the part holds it whole.
     for (; x < end && (x % 8 != 0 || x + 8 > end); ++x)
-      colours[x] = (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark;
+      colours[x] = colourAt(x);
     for (; x + 8 <= end; x += 8) {
       std::uint64_t eight = LitBytes(in[x / 8]) & (kLit * kEveryByte);
       std::memcpy(&colours[x], &eight, sizeof eight);
     }
     for (; x < end; ++x)
-      colours[x] = (in[x / 8] >> (7 - x % 8)) & 1 ? kLit : kDark;
+      colours[x] = colourAt(x);
     frame.Pack(y, part.x, part.width, &colours[part.x]);
   }
   if (overlay.cursorOn && screen.CursorShown()) {
