@@ -15,34 +15,36 @@ namespace {
 
 using testing::FakeBackend;
 
-// Two pixels share a byte: a run written from either half of one, of either length, leaves
-// its neighbours and the next row as they were, and reads back the same.
+// Two pixels share a byte: a run written from either half of one, of either length, whole
+// words of it or not, leaves its neighbours and the next row as they were, and reads back the
+// same.
 TEST(Render, PresentedPixelsPackTwoToAByteWithoutTouchingTheirNeighbours) {
   struct Case {
     int x;
     int count;
   };
-  for (Case run : {Case{0, 7}, Case{1, 6}, Case{1, 5}, Case{2, 1}, Case{3, 1}, Case{6, 1}}) {
-    // An odd width, so that the last byte of a row holds one pixel.
-    PaletteFrame frame{7, 2, std::vector<std::uint8_t>(2 * PaletteFrame::RowBytes(7))};
-    std::array<std::array<std::uint8_t, 7>, 2> model{};
+  constexpr int kWidth = 21;  // odd, so that the last byte of a row holds one pixel
+  for (Case run : {Case{0, 21}, Case{1, 20}, Case{1, 5}, Case{2, 16}, Case{3, 17}, Case{4, 9},
+                   Case{6, 1}, Case{20, 1}}) {
+    PaletteFrame frame{kWidth, 2, std::vector<std::uint8_t>(2 * PaletteFrame::RowBytes(kWidth))};
+    std::array<std::array<std::uint8_t, kWidth>, 2> model{};
     for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 7; ++x) {
+      for (int x = 0; x < kWidth; ++x) {
         model[y][x] = static_cast<std::uint8_t>(9 + x + y) & 15;
         frame.Set(x, y, model[y][x]);
       }
     }
-    std::array<std::uint8_t, 7> colours{};
+    std::array<std::uint8_t, kWidth> colours{};
     for (int i = 0; i < run.count; ++i) {
-      colours[i] = static_cast<std::uint8_t>(i + 1);
+      colours[i] = static_cast<std::uint8_t>(i * 7 + 1) & 15;
       model[0][run.x + i] = colours[i];
     }
     frame.Pack(0, run.x, run.count, colours.data());
     std::string where = "run of " + std::to_string(run.count) + " from " + std::to_string(run.x);
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 7; ++x)
+      for (int x = 0; x < kWidth; ++x)
         EXPECT_EQ(frame.At(x, y), model[y][x]) << where << ": pixel (" << x << ", " << y << ")";
-    std::array<std::uint8_t, 7> back{};
+    std::array<std::uint8_t, kWidth> back{};
     frame.Unpack(0, run.x, run.count, back.data());
     EXPECT_EQ(back, colours) << where;
   }

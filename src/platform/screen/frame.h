@@ -1,7 +1,10 @@
 #pragma once
 // The screen as presented: what a backend shows in its window and what a screenshot saves.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vardeks {
@@ -25,6 +28,9 @@ struct Frame {
 // platform presents. Two pixels share a byte, the left one in its low four bits, and each row
 // starts on a byte of its own: an eighth of the memory of the picture in RGB, and a window
 // turns it into its own pixels through a table of sixteen.
+// The pixels are moved eight at a time in the order of the bytes of a word.
+static_assert(std::endian::native == std::endian::little);
+
 struct PaletteFrame {
   int width = 0;
   int height = 0;
@@ -48,6 +54,16 @@ struct PaletteFrame {
     const std::uint8_t* row = Row(y);
     int i = 0;
     if (x % 2 != 0 && count > 0) out[i++] = row[x / 2] >> 4;
+    // Eight pixels from four bytes at once: each byte spread over two, then split in halves.
+    for (; i + 8 <= count; i += 8) {
+      std::uint32_t four = 0;
+      std::memcpy(&four, row + (x + i) / 2, sizeof four);
+      std::uint64_t pairs = four;
+      pairs = (pairs | pairs << 16) & 0x0000FFFF0000FFFF;
+      pairs = (pairs | pairs << 8) & 0x00FF00FF00FF00FF;
+      std::uint64_t eight = (pairs & 0x000F000F000F000F) | (pairs & 0x00F000F000F000F0) << 4;
+      std::memcpy(out + i, &eight, sizeof eight);
+    }
     for (; i + 1 < count; i += 2) {
       std::uint8_t pair = row[(x + i) / 2];
       out[i] = pair & 15;
@@ -60,6 +76,17 @@ struct PaletteFrame {
     std::uint8_t* row = Row(y);
     int i = 0;
     if (x % 2 != 0 && count > 0) Set(x, y, colours[i++]);
+    // Eight pixels into four bytes at once: each pair joined in its low byte, then the four
+    // low bytes gathered.
+    for (; i + 8 <= count; i += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, colours + i, sizeof eight);
+      eight &= 0x0F0F0F0F0F0F0F0F;
+      std::uint64_t pairs = (eight | eight >> 4) & 0x00FF00FF00FF00FF;
+      pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFF;
+      auto four = static_cast<std::uint32_t>(pairs | pairs >> 16);
+      std::memcpy(row + (x + i) / 2, &four, sizeof four);
+    }
     for (; i + 1 < count; i += 2)
       row[(x + i) / 2] = static_cast<std::uint8_t>((colours[i] & 15) | colours[i + 1] << 4);
     if (i < count) Set(x + i, y, colours[i]);

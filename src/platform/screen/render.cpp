@@ -85,29 +85,45 @@ void RenderText(const Screen& screen, const Overlay& overlay, PaletteFrame& fram
   int lastRow = std::min(mode.rows, (part.y + part.height - 1) / font.height + 1);
   int firstColumn = part.x / font.width + 1;
   int lastColumn = std::min(mode.columns, (part.x + part.width - 1) / font.width + 1);
+  // A cell's character and colours, as its row of the picture is drawn.
+  struct CellLook {
+    std::uint8_t code;
+    std::uint64_t fgBytes;
+    std::uint64_t bgBytes;
+    bool cursorHere;
+  };
+  std::array<CellLook, kWidestFrame / 8> cells{};
+  // A row of the picture, a colour number a byte, packed once it is whole; room for the last
+  // cell's eight pixels written at once.
+  std::array<std::uint8_t, kWidestFrame + 8> line{};
+  const int left = (firstColumn - 1) * font.width;
+  const int width = (lastColumn - firstColumn + 1) * font.width;
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = firstColumn; column <= lastColumn; ++column) {
-      std::uint8_t code = screen.CharAt(row, column);
       std::uint8_t attribute = screen.AttributeAt(row, column);
       auto fg = static_cast<std::uint8_t>(attribute & 15);
       auto bg = static_cast<std::uint8_t>((attribute >> 4) & 7);
       if (row == pointer.row && column == pointer.column) std::swap(fg, bg);
       bool cursorHere = overlay.cursorOn && screen.CursorShown() && row == screen.CursorRow() &&
                         column == screen.CursorColumn();
-      const std::uint64_t fgBytes = fg * kEveryByte;
-      const std::uint64_t bgBytes = bg * kEveryByte;
-      std::array<std::uint8_t, 16> cell{};
-      for (int y = 0; y < font.height; ++y) {
-        bool underline = cursorHere && y >= font.height - 2;
-        std::uint16_t bits = underline ? std::uint16_t{0xFFFF} : font.Row(code, y);
+      cells[column - 1] = {screen.CharAt(row, column), fg * kEveryByte, bg * kEveryByte,
+                           cursorHere};
+    }
+    for (int y = 0; y < font.height; ++y) {
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        const CellLook& cell = cells[column - 1];
+        bool underline = cell.cursorHere && y >= font.height - 2;
+        std::uint16_t bits = underline ? std::uint16_t{0xFFFF} : font.Row(cell.code, y);
         // The first eight pixels at once, then the ninth column.
         std::uint64_t lit = LitBytes(static_cast<std::uint8_t>(bits >> 8));
-        std::uint64_t eight = (lit & fgBytes) | (~lit & bgBytes);
-        std::memcpy(cell.data(), &eight, sizeof eight);
+        std::uint64_t eight = (lit & cell.fgBytes) | (~lit & cell.bgBytes);
+        std::uint8_t* out = &line[(column - 1) * font.width];
+        std::memcpy(out, &eight, sizeof eight);
         for (int x = 8; x < font.width; ++x)
-          cell[x] = ((bits >> (15 - x)) & 1) ? fg : bg;
-        frame.Pack((row - 1) * font.height + y, (column - 1) * font.width, font.width, cell.data());
+          out[x] =
+              static_cast<std::uint8_t>(((bits >> (15 - x)) & 1) ? cell.fgBytes : cell.bgBytes);
       }
+      frame.Pack((row - 1) * font.height + y, left, width, &line[left]);
     }
   }
 }
@@ -210,10 +226,13 @@ void RenderFrame(const Screen& screen, const Overlay& overlay, Frame& frame) {
 Frame ToRgb(const PaletteFrame& frame) {
   Frame rgb{frame.width, frame.height,
             std::vector<std::uint32_t>(static_cast<std::size_t>(frame.width) * frame.height)};
+  std::array<std::uint8_t, kWidestFrame> line{};
   std::uint32_t* out = rgb.pixels.data();
-  for (int y = 0; y < frame.height; ++y)
+  for (int y = 0; y < frame.height; ++y) {
+    frame.Unpack(y, 0, frame.width, line.data());
     for (int x = 0; x < frame.width; ++x)
-      *out++ = kPalette[frame.At(x, y)];
+      *out++ = kPalette[line[x]];
+  }
   return rgb;
 }
 
