@@ -85,7 +85,8 @@ void RenderText(const Screen& screen, const Overlay& overlay, PaletteFrame& fram
   int lastRow = std::min(mode.rows, (part.y + part.height - 1) / font.height + 1);
   int firstColumn = part.x / font.width + 1;
   int lastColumn = std::min(mode.columns, (part.x + part.width - 1) / font.width + 1);
-  // A cell's character and colours, as its row of the picture is drawn.
+  // A cell's character and colours, as its row of the picture is drawn; each colour in every
+  // byte of a word, so that any one byte of it is the colour.
   struct CellLook {
     std::uint8_t code;
     std::uint64_t fgBytes;
