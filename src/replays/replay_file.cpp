@@ -758,12 +758,10 @@ Replay ReadReplay(std::string_view text) {
       TapeEntry entry = ReadEntry(w, earliest);
       r.tape.entries.push_back(entry);
       motion.reset();
+      if (OpensMotion(entry)) motion.emplace(entry);
       if (!w.Done() && w.Peek()[0] == kMotionMark) {
-        if (!OpensMotion(entry)) w.Fail("motion after no mouse read");
-        motion.emplace(entry);
+        if (!motion) w.Fail("motion after no mouse read");
         ReadMotion(w, w.Word("motion").substr(1), *motion, r.tape.entries);
-      } else if (OpensMotion(entry)) {
-        motion.emplace(entry);
       }
     }
     w.End();

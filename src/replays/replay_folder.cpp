@@ -68,11 +68,12 @@ std::optional<std::string> ReadReplayText(const std::string& path, std::string& 
   // Read as far as the file goes, and one byte more than any replay may have to tell a file
   // that is too long, without taking the room of the longest replay for every small one: the
   // exit's save reads each kept replay.
+  constexpr std::size_t kFirstRoom = 4096;
   std::string text;
   std::size_t read = 0;
   bool failed = false;
-  for (std::size_t room = 4096; read == text.size() && text.size() <= kLongestReplay;) {
-    text.resize(std::min(std::max(room, text.size() * 2), kLongestReplay + 1));
+  while (read == text.size() && text.size() <= kLongestReplay) {
+    text.resize(std::min(std::max(kFirstRoom, text.size() * 2), kLongestReplay + 1));
     std::size_t got = std::fread(text.data() + read, 1, text.size() - read, in);
     read += got;
     if (std::ferror(in) != 0) failed = true;
